@@ -1,0 +1,2 @@
+// Library load and unload hooks of libZLFace.so.
+#include "windows.h"

@@ -1,0 +1,3 @@
+#pragma once
+// Win32-shaped kernel layer on POSIX.
+#include "wintypes.h"
