@@ -117,7 +117,9 @@ typedef void* HGDIOBJ;
 typedef struct _IMAGELIST* HIMAGELIST;
 typedef struct _TREEITEM* HTREEITEM;
 
-typedef INT_PTR (*FARPROC)();
+typedef void (*FARPROC)();  // cast to the entry's type; void(*)() keeps -Wcast-function-type quiet
+typedef FARPROC NEARPROC;
+typedef FARPROC PROC;
 
 #ifndef TRUE
 #define TRUE 1
@@ -228,3 +230,18 @@ inline bool operator==(const GUID& a, const GUID& b) {
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 #define IsEqualGUID(a, b) ((a) == (b))
 #define IsEqualCLSID(a, b) ((a) == (b))
+
+#ifndef UNICODE
+#define UNICODE
+#endif
+#ifndef _UNICODE
+#define _UNICODE
+#endif
+#define MAXDWORD 0xffffffffu
+#define MAXLONG 0x7fffffff
+#define MAXWORD 0xffff
+#define MAXBYTE 0xff
+#define MAXUINT_PTR (~static_cast<UINT_PTR>(0))
+typedef LONG NTSTATUS;
+typedef DWORD ACCESS_MASK;
+typedef ULONG_PTR SIZE_T_PTR;
