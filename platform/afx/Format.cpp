@@ -14,7 +14,7 @@ struct Args {
 
 enum class Len { None, hh, h, l, ll, I64, I32, Ptr, L, w };
 
-struct Spec {
+struct Conv {
   bool minus = false, plus = false, space = false, hash = false, zero = false;
   int width = -1;
   int prec = -1;
@@ -39,34 +39,34 @@ void AppendAscii(std::basic_string<C>& out, const char* s, size_t n) {
   for (size_t i = 0; i < n; ++i) out.push_back(static_cast<C>(static_cast<unsigned char>(s[i])));
 }
 
-// snprintf with a rebuilt narrow spec; 'body' is the length and conversion part.
+// snprintf with a rebuilt narrow pattern; 'body' holds the length and the conversion.
 template <class C, class V>
-void AppendC(std::basic_string<C>& out, const Spec& sp, const char* body, V value) {
-  char spec[48];
+void AppendC(std::basic_string<C>& out, const Conv& sp, const char* body, V value) {
+  char pattern[48];
   size_t k = 0;
-  spec[k++] = '%';
-  if (sp.minus) spec[k++] = '-';
-  if (sp.plus) spec[k++] = '+';
-  if (sp.space) spec[k++] = ' ';
-  if (sp.hash) spec[k++] = '#';
-  if (sp.zero) spec[k++] = '0';
-  spec[k++] = '*';
-  spec[k++] = '.';
-  spec[k++] = '*';
-  for (const char* b = body; *b; ++b) spec[k++] = *b;
-  spec[k] = 0;
+  pattern[k++] = '%';
+  if (sp.minus) pattern[k++] = '-';
+  if (sp.plus) pattern[k++] = '+';
+  if (sp.space) pattern[k++] = ' ';
+  if (sp.hash) pattern[k++] = '#';
+  if (sp.zero) pattern[k++] = '0';
+  pattern[k++] = '*';
+  pattern[k++] = '.';
+  pattern[k++] = '*';
+  for (const char* b = body; *b; ++b) pattern[k++] = *b;
+  pattern[k] = 0;
   const int width = sp.width < 0 ? 0 : sp.width;
   // A negative precision through '*' means "none".
   const int prec = sp.prec;
   char small[128];
-  int n = std::snprintf(small, sizeof small, spec, width, prec, value);
+  int n = std::snprintf(small, sizeof small, pattern, width, prec, value);
   if (n < 0) return;
   if (static_cast<size_t>(n) < sizeof small) {
     AppendAscii(out, small, static_cast<size_t>(n));
     return;
   }
   std::string big(static_cast<size_t>(n) + 1, '\0');
-  n = std::snprintf(big.data(), big.size(), spec, width, prec, value);
+  n = std::snprintf(big.data(), big.size(), pattern, width, prec, value);
   if (n > 0) AppendAscii(out, big.data(), static_cast<size_t>(n));
 }
 
@@ -77,7 +77,7 @@ void Pad(std::basic_string<C>& out, size_t n, C ch) {
 
 // Appends a finished piece with the field width (strings, chars, pointers).
 template <class C>
-void AppendField(std::basic_string<C>& out, const Spec& sp, const std::basic_string<C>& piece) {
+void AppendField(std::basic_string<C>& out, const Conv& sp, const std::basic_string<C>& piece) {
   const size_t w = sp.width < 0 ? 0 : static_cast<size_t>(sp.width);
   const size_t fill = w > piece.size() ? w - piece.size() : 0;
   if (sp.minus) {
@@ -115,7 +115,7 @@ std::string FromWide(const char16_t* p, size_t n, int maxBytes, char) {
 
 // Whether a %c/%s argument is wide: h forces narrow, l/w force wide; otherwise the
 // lower-case conversion has the function's own width and the upper-case the other.
-bool WideArg(const Spec& sp, bool wideFunction) {
+bool WideArg(const Conv& sp, bool wideFunction) {
   if (sp.len == Len::h) return false;
   if (sp.len == Len::l || sp.len == Len::w) return true;
   const bool lower = (sp.conv == 'c' || sp.conv == 's');
@@ -133,7 +133,7 @@ void FormatCore(std::basic_string<C>& out, const C* fmt, Args& a) {
       continue;
     }
     const C* start = p++;
-    Spec sp;
+    Conv sp;
     // Flags.
     for (;; ++p) {
       if (*p == '-') sp.minus = true;
@@ -250,7 +250,7 @@ void FormatCore(std::basic_string<C>& out, const C* fmt, Args& a) {
         std::snprintf(hex, sizeof hex, "%0*llX", static_cast<int>(2 * sizeof(void*)), static_cast<unsigned long long>(v));
         std::basic_string<C> piece;
         AppendAscii(piece, hex, std::strlen(hex));
-        Spec ps = sp;
+        Conv ps = sp;
         ps.zero = false;
         AppendField(out, ps, piece);
         break;

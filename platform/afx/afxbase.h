@@ -76,18 +76,19 @@ class CException : public CObject {
   void Delete() { delete this; }
 };
 
-// Diagnostics: ASSERT is a no-op (release build); VERIFY evaluates its argument;
-// TRACE formats with the printf rules of afxformat.h and goes to OutputDebugStringW.
-#define ASSERT(f) ((void)0)
+// Diagnostics: ASSERT checks nothing (release build) and does not evaluate its
+// argument; VERIFY evaluates it; TRACE formats with the printf rules of
+// afxformat.h and goes to OutputDebugStringW.
+#define ASSERT(f) ((void)sizeof(!(f)))
 #define ASSERT_VALID(p) ((void)0)
 #define ASSERT_KINDOF(class_name, p) ((void)0)
 #define VERIFY(f) ((void)(f))
 #define DEBUG_ONLY(f) ((void)0)
 #ifndef _ASSERTE
-#define _ASSERTE(f) ((void)0)
+#define _ASSERTE(f) ASSERT(f)
 #endif
 #ifndef ATLASSERT
-#define ATLASSERT(f) ((void)0)
+#define ATLASSERT(f) ASSERT(f)
 #endif
 
 BOOL AfxIsValidString(LPCWSTR psz, int nLength = -1);

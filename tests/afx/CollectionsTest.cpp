@@ -197,6 +197,27 @@ TEST(CMap, LookupSetRemoveAndWalk) {
   EXPECT_EQ(m.GetStartPosition(), nullptr);
 }
 
+namespace {
+struct Handler {
+  int On1(int x) { return x + 1; }
+  int On2(int x) { return x * 2; }
+};
+typedef int (Handler::*PFN)(int);
+}  // namespace
+
+TEST(CMap, MemberHandlerTable) {
+  CMap<DWORD, DWORD, PFN, PFN> table(10);
+  table.InitHashTable(997);
+  table.SetAt(0x5B080001, &Handler::On1);
+  table.SetAt(0x5B080002, &Handler::On2);
+  Handler h;
+  PFN fn = nullptr;
+  ASSERT_TRUE(table.Lookup(0x5B080002, fn));
+  EXPECT_EQ((h.*fn)(21), 42);
+  EXPECT_EQ(table[0x5B080003], nullptr);  // operator[] adds an empty entry
+  EXPECT_EQ(table.GetCount(), 3);
+}
+
 TEST(CMap, StringKeys) {
   CMapStringToString m;
   m[u"Runtime"] = u"1";
@@ -245,4 +266,14 @@ TEST(CObject, RunTimeClasses) {
   EXPECT_TRUE(made->IsKindOf(RUNTIME_CLASS(CShape)));
   delete made;
   EXPECT_EQ(RUNTIME_CLASS(CCircle)->CreateObject(), nullptr);
+}
+
+TEST(CObject, DiagnosticMacros) {
+  int evaluated = 0;
+  ASSERT(++evaluated > 100);  // not evaluated, never fails
+  VERIFY(++evaluated == 1);   // evaluated
+  EXPECT_EQ(evaluated, 1);
+  EXPECT_TRUE(AfxIsValidString(u"x"));
+  EXPECT_FALSE(AfxIsValidString(static_cast<LPCWSTR>(nullptr)));
+  EXPECT_FALSE(AfxIsValidAddress(nullptr, 4));
 }
