@@ -276,8 +276,17 @@ Status EncodeImage(const ZLImageData& image, const CLSID& clsid, const EncoderPa
   }
   try {
     switch (codec->kind) {
-      case Kind::Jpeg:
-        return EncodeJpeg(image.image, quality, image.dpiX, image.dpiY, out) ? Ok : GenericError;
+      case Kind::Jpeg: {
+        // The property items go along as EXIF; the thumbnail is left out when the segment
+        // would grow past its limit.
+        std::vector<uint8_t> exif;
+        if (!image.properties.empty()) {
+          exif = BuildExif(image.properties, true);
+          if (exif.size() > 65533) exif = BuildExif(image.properties, false);
+          if (exif.size() > 65533) exif.clear();
+        }
+        return EncodeJpeg(image.image, quality, image.dpiX, image.dpiY, out, exif) ? Ok : GenericError;
+      }
       case Kind::Gif:
         return EncodeGif(image.image, out) ? Ok : GenericError;
       case Kind::Tiff:

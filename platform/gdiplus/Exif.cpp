@@ -1,5 +1,6 @@
 // The EXIF block of JPEG files: a small TIFF directory reader. Every offset and count is
 // checked against the block before it is followed.
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -186,6 +187,131 @@ bool FindExifSegment(const uint8_t* data, size_t size, const uint8_t** body, siz
     pos += 2 + len;
   }
   return false;
+}
+
+namespace {
+
+// Which directory a property goes to when written back.
+enum class Dir { Skip, Ifd0, Exif, Gps };
+
+Dir DirFor(PROPID id) {
+  switch (id) {
+    // Layout of the old pixel data, and our own pointers: meaningless in a new file.
+    case 0x0100: case 0x0101: case 0x0102: case 0x0103: case 0x0106: case 0x0111: case 0x0115:
+    case 0x0116: case 0x0117: case 0x011C: case 0x0201: case 0x0202: case 0x8769: case 0x8825:
+    case 0xA005:
+      return Dir::Skip;
+    default: break;
+  }
+  if (id <= 0x001F) return Dir::Gps;
+  if (id >= 0x5000 && id <= 0x50FF) return Dir::Skip;
+  if (id > 0xFFFF) return Dir::Skip;
+  if (id >= 0x829A && id != 0x8298 && id < 0xC000) return Dir::Exif;
+  return Dir::Ifd0;
+}
+
+class TiffBuilder {
+ public:
+  void U16(size_t at, uint16_t v) { b[at] = v & 0xff; b[at + 1] = v >> 8; }
+  void U32(size_t at, uint32_t v) { U16(at, v & 0xffff); U16(at + 2, v >> 16); }
+  size_t Grow(size_t n) {
+    size_t at = b.size();
+    b.resize(at + n, 0);
+    return at;
+  }
+  // Appends a directory of the entries, sorted by tag, with the values that do not fit in
+  // an entry after it; returns the offset of its "next directory" field.
+  struct Entry { uint16_t tag; uint16_t type; uint32_t count; std::vector<uint8_t> value; };
+  size_t Directory(std::vector<Entry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& c) { return a.tag < c.tag; });
+    size_t at = Grow(2 + 12 * entries.size() + 4);
+    U16(at, static_cast<uint16_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+      size_t e = at + 2 + 12 * i;
+      const Entry& en = entries[i];
+      U16(e, en.tag);
+      U16(e + 2, en.type);
+      U32(e + 4, en.count);
+      if (en.value.size() <= 4) {
+        std::memcpy(&b[e + 8], en.value.data(), en.value.size());
+      } else {
+        size_t v = Grow(en.value.size() + (en.value.size() & 1));
+        std::memcpy(&b[v], en.value.data(), en.value.size());
+        U32(e + 8, static_cast<uint32_t>(v));
+      }
+    }
+    return at + 2 + 12 * entries.size();
+  }
+  std::vector<uint8_t> b;
+};
+
+TiffBuilder::Entry LongEntry(uint16_t tag, uint32_t v) {
+  TiffBuilder::Entry e{tag, 4, 1, std::vector<uint8_t>(4)};
+  std::memcpy(e.value.data(), &v, 4);
+  return e;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildExif(const std::vector<Property>& props, bool withThumbnail) {
+  using Entry = TiffBuilder::Entry;
+  std::vector<Entry> ifd0, exif, gps;
+  const Property* thumb = nullptr;
+  for (const Property& p : props) {
+    if (p.id == PropertyTagThumbnailData) {
+      if (withThumbnail && !p.value.empty()) thumb = &p;
+      continue;
+    }
+    Dir d = DirFor(p.id);
+    unsigned unit = TypeSize(p.type);
+    if (d == Dir::Skip || !unit || p.value.empty() || p.value.size() % unit || p.value.size() > 0xFFFF) continue;
+    Entry e{static_cast<uint16_t>(p.id), p.type, static_cast<uint32_t>(p.value.size() / unit), p.value};
+    (d == Dir::Exif ? exif : d == Dir::Gps ? gps : ifd0).push_back(std::move(e));
+  }
+  if (ifd0.empty() && exif.empty() && gps.empty() && !thumb) return {};
+
+  TiffBuilder t;
+  t.Grow(8);
+  t.b[0] = 'I'; t.b[1] = 'I';
+  t.U16(2, 42);
+  t.U32(4, 8);
+  // Sub-directory pointers are patched once the sub-directories are placed.
+  if (!exif.empty()) ifd0.push_back(LongEntry(0x8769, 0));
+  if (!gps.empty()) ifd0.push_back(LongEntry(0x8825, 0));
+  size_t next0 = t.Directory(ifd0);
+  auto patch = [&t](uint16_t tag, uint32_t off) {
+    size_t count = t.b[8] | t.b[9] << 8;
+    for (size_t i = 0; i < count; ++i) {
+      size_t e = 8 + 2 + 12 * i;
+      if ((t.b[e] | t.b[e + 1] << 8) == tag) t.U32(e + 8, off);
+    }
+  };
+  if (!exif.empty()) {
+    uint32_t at = static_cast<uint32_t>(t.b.size());
+    t.Directory(exif);
+    patch(0x8769, at);
+  }
+  if (!gps.empty()) {
+    uint32_t at = static_cast<uint32_t>(t.b.size());
+    t.Directory(gps);
+    patch(0x8825, at);
+  }
+  if (thumb) {
+    t.U32(next0, static_cast<uint32_t>(t.b.size()));
+    std::vector<Entry> ifd1;
+    Entry compression{0x0103, 3, 1, {6, 0}};
+    ifd1.push_back(compression);
+    ifd1.push_back(LongEntry(0x0201, 0));
+    ifd1.push_back(LongEntry(0x0202, static_cast<uint32_t>(thumb->value.size())));
+    size_t ifd1At = t.b.size();
+    t.Directory(ifd1);
+    size_t data = t.Grow(thumb->value.size());
+    std::memcpy(&t.b[data], thumb->value.data(), thumb->value.size());
+    t.U32(ifd1At + 2 + 12 * 1 + 8, static_cast<uint32_t>(data));
+  }
+  std::vector<uint8_t> out = {'E', 'x', 'i', 'f', 0, 0};
+  out.insert(out.end(), t.b.begin(), t.b.end());
+  return out;
 }
 
 }  // namespace zlgdiplus

@@ -40,11 +40,16 @@ Gdiplus::Status DecodeImage(const uint8_t* data, size_t size, ZLImageData& out);
 
 // JPEG through libjpeg: baseline, 4:2:0, JFIF with the given DPI.
 bool DecodeJpeg(const uint8_t* data, size_t size, QImage& out, int* densityUnit, int* xDensity, int* yDensity);
-bool EncodeJpeg(const QImage& image, int quality, float dpiX, float dpiY, std::vector<uint8_t>& out);
+// An APP1 body, when given, is written after the JFIF header.
+bool EncodeJpeg(const QImage& image, int quality, float dpiX, float dpiY, std::vector<uint8_t>& out,
+                const std::vector<uint8_t>& app1 = {});
 
 // Reads the EXIF block of a JPEG (the body of its APP1 "Exif\0\0" segment) into
 // property items; thumbnail data becomes PropertyTagThumbnailData. Bounds-checked.
 void ParseExif(const uint8_t* data, size_t size, std::vector<Property>& out);
+// An APP1 EXIF body ("Exif\0\0" and a little-endian TIFF block) holding the property
+// items, with the thumbnail data as IFD1 when asked; empty when there is nothing to write.
+std::vector<uint8_t> BuildExif(const std::vector<Property>& props, bool withThumbnail);
 // The body of the first APP1 EXIF segment of JPEG bytes, if any.
 bool FindExifSegment(const uint8_t* data, size_t size, const uint8_t** body, size_t* bodySize);
 

@@ -83,6 +83,11 @@ Graphics::Graphics(Image* image) : data_(new ZLGraphicsData), lastResult(Ok) {
     return;
   }
   ZLImageData* target = image->nativeImage;
+  // One Graphics at a time draws on an image.
+  if (target->painters > 0) {
+    data_->initStatus = lastResult = ObjectBusy;
+    return;
+  }
   if (!data_->own.begin(&target->image)) {
     data_->initStatus = lastResult = OutOfMemory;
     return;
@@ -381,9 +386,12 @@ Status Graphics::DrawImageImpl(Image* image, const RectF& destIn, const RectF& s
   Prepare(data_);
   QPainter* p = data_->painter;
   QTransform t = p->transform();
-  if (HighQuality(data_->interpolation) && integral && t.type() <= QTransform::TxScale) {
-    // Resampled once to the device size, then placed pixel for pixel.
-    QRectF device = t.mapRect(dest);
+  QRectF device = t.mapRect(dest);
+  // Resampled once to the device size, then placed pixel for pixel; targets far larger
+  // than the surface are left to the painter, which only fills what is visible.
+  const double surface = 4.0 * p->device()->width() * p->device()->height() + 1e6;
+  if (HighQuality(data_->interpolation) && integral && t.type() <= QTransform::TxScale &&
+      device.width() * device.height() <= surface) {
     int w = static_cast<int>(std::lround(device.width())), h = static_cast<int>(std::lround(device.height()));
     if (w <= 0 || h <= 0) return Ok;
     QImage scaled = (w == piece.width() && h == piece.height())

@@ -231,15 +231,20 @@ Image* Image::GetThumbnailImage(UINT thumbWidth, UINT thumbHeight, GetThumbnailI
   } else if (h <= 0) {
     h = std::max(1, static_cast<int>(static_cast<long long>(w) * source.height() / source.width()));
   }
-  Status s;
-  ZLImageData* data = NewBitmapData(w, h, PixelFormat32bppPARGB, &s);
-  if (!data) {
-    thumb->loadStatus = thumb->lastResult = s;
-    SetStatus(s);
+  QImage scaled;
+  if (static_cast<long long>(w) * h <= (1ll << 28)) {
+    scaled = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  if (scaled.isNull()) {
+    thumb->loadStatus = thumb->lastResult = OutOfMemory;
+    SetStatus(OutOfMemory);
     return thumb;
   }
-  data->image = source.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  auto* data = new ZLImageData;
+  data->image = scaled;
+  data->format = PixelFormat32bppPARGB;
+  data->rawFormat = ImageFormatMemoryBMP;
   data->dpiX = nativeImage->dpiX;
   data->dpiY = nativeImage->dpiY;
   thumb->SetNativeImage(data);

@@ -94,7 +94,8 @@ bool DecodeJpeg(const uint8_t* data, size_t size, QImage& out, int* densityUnit,
   return true;
 }
 
-bool EncodeJpeg(const QImage& image, int quality, float dpiX, float dpiY, std::vector<uint8_t>& out) {
+bool EncodeJpeg(const QImage& image, int quality, float dpiX, float dpiY, std::vector<uint8_t>& out,
+                const std::vector<uint8_t>& app1) {
   out.clear();
   if (image.isNull()) return false;
   QImage src = image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
@@ -136,6 +137,9 @@ bool EncodeJpeg(const QImage& image, int quality, float dpiX, float dpiY, std::v
   cinfo.X_density = density(dpiX);
   cinfo.Y_density = density(dpiY);
   jpeg_start_compress(&cinfo, TRUE);
+  if (!app1.empty() && app1.size() <= 65533) {
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
+  }
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(src.constScanLine(static_cast<int>(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);

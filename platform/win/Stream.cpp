@@ -5,7 +5,6 @@
 #include "shlwapi.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,35 +16,6 @@ const IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD, 0xE5, 0x00
 const IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 namespace {
-
-#ifndef GMEM_MOVEABLE
-// Until the kernel layer has the global-memory family, streams on HGLOBAL keep their
-// block here. Only blocks made by this file can be used.
-struct LocalGlobal { size_t size; BYTE* data; };
-constexpr UINT GMEM_MOVEABLE = 0x0002;
-HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
-  auto* g = new (std::nothrow) LocalGlobal{bytes, static_cast<BYTE*>(std::calloc(bytes ? bytes : 1, 1))};
-  if (g && !g->data) { delete g; g = nullptr; }
-  return g;
-}
-HGLOBAL GlobalReAlloc(HGLOBAL h, SIZE_T bytes, UINT) {
-  auto* g = static_cast<LocalGlobal*>(h);
-  BYTE* p = static_cast<BYTE*>(std::realloc(g->data, bytes ? bytes : 1));
-  if (!p) return nullptr;
-  g->data = p;
-  g->size = bytes;
-  return h;
-}
-LPVOID GlobalLock(HGLOBAL h) { return static_cast<LocalGlobal*>(h)->data; }
-BOOL GlobalUnlock(HGLOBAL) { return TRUE; }
-SIZE_T GlobalSize(HGLOBAL h) { return static_cast<LocalGlobal*>(h)->size; }
-HGLOBAL GlobalFree(HGLOBAL h) {
-  auto* g = static_cast<LocalGlobal*>(h);
-  std::free(g->data);
-  delete g;
-  return nullptr;
-}
-#endif
 
 // The bytes shared by a stream and its clones.
 class Store {

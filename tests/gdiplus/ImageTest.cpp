@@ -348,6 +348,46 @@ TEST(Properties, OrientationAndThumbnailReadAndRemovedInBothByteOrders) {
   }
 }
 
+// A JPEG save carries the property items as EXIF, so a reload sees what was kept.
+TEST(Properties, JpegSaveKeepsItemsAndDropsRemovedThumbnail) {
+  std::vector<uint8_t> thumb = SmallJpeg(16, 12, 0xFF00FF00);
+  std::unique_ptr<Bitmap> b(Decode(WithExif(SmallJpeg(64, 48, 0xFFFF0000), ExifBlock(true, 6, thumb))));
+  char date[] = "2026:12:26 10:00:00";
+  PropertyItem taken{0x9003, sizeof date, PropertyTagTypeASCII, date};
+  ASSERT_EQ(b->SetPropertyItem(&taken), Ok);
+  char north[] = "N";
+  PropertyItem gps{0x0001, 2, PropertyTagTypeASCII, north};
+  ASSERT_EQ(b->SetPropertyItem(&gps), Ok);
+
+  std::unique_ptr<Bitmap> again(Decode(Encode(b.get(), u"image/jpeg", 90)));
+  ASSERT_EQ(again->GetLastStatus(), Ok);
+  EXPECT_EQ(Orientation(again.get()), 6);
+  EXPECT_EQ(again->GetPropertyItemSize(PropertyTagThumbnailData), sizeof(PropertyItem) + thumb.size());
+  for (PROPID id : {PROPID(0x9003), PROPID(0x0001)}) {
+    UINT size = again->GetPropertyItemSize(id);
+    ASSERT_GT(size, sizeof(PropertyItem)) << id;
+    std::vector<uint8_t> buf(size);
+    auto* item = reinterpret_cast<PropertyItem*>(buf.data());
+    ASSERT_EQ(again->GetPropertyItem(id, size, item), Ok);
+    EXPECT_STREQ(static_cast<const char*>(item->value), id == 0x9003 ? date : north);
+  }
+
+  ASSERT_EQ(again->RemovePropertyItem(PropertyTagThumbnailData), Ok);
+  std::unique_ptr<Bitmap> third(Decode(Encode(again.get(), u"image/jpeg", 90)));
+  EXPECT_EQ(third->GetPropertyItemSize(PropertyTagThumbnailData), 0u);
+  EXPECT_EQ(Orientation(third.get()), 6);
+  // Items too large for one EXIF segment are not written; the JPEG still is.
+  std::vector<char> note(65000, 'n');
+  PropertyItem big{0x927C, static_cast<ULONG>(note.size()), PropertyTagTypeUndefined, note.data()};
+  ASSERT_EQ(third->SetPropertyItem(&big), Ok);
+  std::unique_ptr<Bitmap> fourth(Decode(Encode(third.get(), u"image/jpeg", 90)));
+  ASSERT_EQ(fourth->GetLastStatus(), Ok);
+  EXPECT_EQ(fourth->GetWidth(), 64u);
+  // Images made here carry nothing.
+  std::unique_ptr<Bitmap> plain(Decode(SmallJpeg(8, 8, 0xFF000000)));
+  EXPECT_EQ(plain->GetPropertyCount(), 0u);
+}
+
 TEST(Properties, ResolutionFromJfifExifPngAndDefault) {
   // JFIF density in dots per cm; EXIF resolution when JFIF gives only an aspect ratio.
   std::vector<uint8_t> jpeg = SmallJpeg(8, 8, 0xFF808080);
@@ -449,6 +489,8 @@ TEST(RotateFlip, EveryModeOnATwoByThreePattern) {
   EXPECT_EQ(b->RotateFlip(static_cast<RotateFlipType>(8)), InvalidParameter);
   Graphics busy(b.get());
   EXPECT_EQ(b->RotateFlip(Rotate90FlipNone), ObjectBusy);
+  Graphics second(b.get());
+  EXPECT_EQ(second.GetLastStatus(), ObjectBusy);
 }
 
 TEST(Thumbnail, ScaledToTheAskedSizeWithoutEmbeddedOne) {
