@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -30,11 +33,18 @@ enum class Enc { Ansi, Utf16, Utf8Bom };
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
+struct Parsed {
+  LineKind kind;
+  std::u16string name;   // section or key name
+  std::u16string value;  // key value, trimmed, quotes kept
+};
+
 struct Line {
   std::u16string text;  // without the line end
   std::string raw;      // the original bytes, line end included; empty for new lines
   bool hasEol = true;
   bool modified = false;
+  Parsed p;             // the text classified
 };
 
 struct Ini {
@@ -43,7 +53,8 @@ struct Ini {
   std::vector<Line> lines;
 };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+// A NUL counts as blank: converted files end with a terminating zero character.
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0; }
 
 std::u16string Trim(const std::u16string& s) {
   size_t b = 0, e = s.size();
@@ -58,12 +69,6 @@ bool EqualNoCase(const std::u16string& a, const std::u16string& b) {
     if (ZlToLower16(a[i]) != ZlToLower16(b[i])) return false;
   return true;
 }
-
-struct Parsed {
-  LineKind kind;
-  std::u16string name;   // section or key name
-  std::u16string value;  // key value, trimmed, quotes kept
-};
 
 Parsed Classify(const std::u16string& text) {
   std::u16string t = Trim(text);
@@ -141,6 +146,7 @@ Ini Load(const std::string& path) {
       if (!ln.text.empty() && ln.text.back() == u'\r') ln.text.pop_back();
       ln.raw = bytes.substr(start, pos - start);
       ln.hasEol = eol;
+      ln.p = Classify(ln.text);
       ini.lines.push_back(std::move(ln));
     }
     return ini;
@@ -160,10 +166,55 @@ Ini Load(const std::string& path) {
     std::string body = bytes.substr(pos, (eol ? nl : bytes.size()) - pos);
     if (!body.empty() && body.back() == '\r') body.pop_back();
     ln.text = ini.enc == Enc::Utf8Bom ? FromUtf8(body) : AnsiToWide(body);
+    ln.p = Classify(ln.text);
     ini.lines.push_back(std::move(ln));
     pos = end;
   }
   return ini;
+}
+
+// Parsed files by path, reused while the file's identity, size and time stay the same.
+struct CacheEntry {
+  dev_t dev;
+  ino_t ino;
+  off_t size;
+  timespec mtime;
+  Ini ini;
+};
+
+std::map<std::string, CacheEntry>& Cache() {
+  static auto* c = new std::map<std::string, CacheEntry>;
+  return *c;
+}
+
+// Under ProfileLock: the parsed file (an empty one when it is missing). The reference
+// stays valid until the next cache call.
+const Ini& Cached(const std::string& path) {
+  static const Ini missing;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    Cache().erase(path);
+    return missing;
+  }
+  auto it = Cache().find(path);
+  if (it != Cache().end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+      it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+    return it->second.ini;
+  // File times are only as fine as the kernel's clock tick: a file changed in the last
+  // moments could change again with the same size and time, so it is not kept.
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec - st.st_mtim.tv_sec < 3) {
+    Cache().erase(path);
+    static Ini fresh;
+    fresh = Load(path);
+    return fresh;
+  }
+  if (Cache().size() >= 32) Cache().clear();
+  CacheEntry& e = Cache()[path];
+  e = CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, Load(path)};
+  return e.ini;
 }
 
 std::string Encode(Enc enc, const std::u16string& s) {
@@ -232,21 +283,22 @@ bool Save(const std::string& path, const Ini& ini) {
     done += static_cast<size_t>(w);
   }
   int err = errno;
-  if (ok && ::fchmod(fd, mode) != 0) { /* keep mkstemp's 0600 */ }
-  if (ok && ::fsync(fd) != 0) { ok = false; err = errno; }
+  if (ok) (void)::fchmod(fd, mode);  // on failure mkstemp's 0600 stays
   if (::close(fd) != 0 && ok) { ok = false; err = errno; }
   if (ok && ::rename(name.data(), target.c_str()) != 0) { ok = false; err = errno; }
   if (!ok) {
     ::unlink(name.data());
     SetErrorFromErrno(err);
   }
+  Cache().erase(path);
+  Cache().erase(target);
   return ok;
 }
 
 // Index of the first header of the section, or -1.
 long FindSection(const Ini& ini, const std::u16string& section) {
   for (size_t i = 0; i < ini.lines.size(); ++i) {
-    Parsed p = Classify(ini.lines[i].text);
+    Parsed p = ini.lines[i].p;
     if (p.kind == LineKind::Section && EqualNoCase(p.name, section)) return static_cast<long>(i);
   }
   return -1;
@@ -255,14 +307,14 @@ long FindSection(const Ini& ini, const std::u16string& section) {
 // One past the last line of the section starting at header.
 size_t SectionEnd(const Ini& ini, size_t header) {
   size_t i = header + 1;
-  while (i < ini.lines.size() && Classify(ini.lines[i].text).kind != LineKind::Section) ++i;
+  while (i < ini.lines.size() && ini.lines[i].p.kind != LineKind::Section) ++i;
   return i;
 }
 
 long FindKey(const Ini& ini, size_t header, const std::u16string& key) {
   size_t end = SectionEnd(ini, header);
   for (size_t i = header + 1; i < end; ++i) {
-    Parsed p = Classify(ini.lines[i].text);
+    Parsed p = ini.lines[i].p;
     if ((p.kind == LineKind::Key || p.kind == LineKind::Other) && EqualNoCase(p.name, key)) return static_cast<long>(i);
   }
   return -1;
@@ -321,6 +373,7 @@ Line NewLine(const std::u16string& text) {
   Line ln;
   ln.text = text;
   ln.modified = true;
+  ln.p = Classify(text);
   return ln;
 }
 
@@ -328,7 +381,7 @@ Line NewLine(const std::u16string& text) {
 size_t InsertPoint(const Ini& ini, size_t header) {
   size_t end = SectionEnd(ini, header);
   size_t at = end;
-  while (at > header + 1 && Classify(ini.lines[at - 1].text).kind == LineKind::Blank) --at;
+  while (at > header + 1 && ini.lines[at - 1].p.kind == LineKind::Blank) --at;
   return at;
 }
 
@@ -343,11 +396,12 @@ bool WriteValue(Ini& ini, const std::u16string& section, const std::u16string& k
   }
   long k = FindKey(ini, static_cast<size_t>(h), key);
   if (k >= 0) {
-    Parsed p = Classify(ini.lines[static_cast<size_t>(k)].text);
+    const Parsed p = ini.lines[static_cast<size_t>(k)].p;
     if (p.kind == LineKind::Key && p.value == value) return true;
     Line& ln = ini.lines[static_cast<size_t>(k)];
     ln.text = p.name + u"=" + value;
     ln.modified = true;
+    ln.p = Classify(ln.text);
     changed = true;
     return true;
   }
@@ -371,11 +425,12 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
                                DWORD nSize, LPCWSTR lpFileName) {
   if (!lpReturnedString || nSize == 0) return 0;
   std::lock_guard<std::recursive_mutex> lk(ProfileLock());
-  Ini ini = lpFileName ? Load(ResolvePath(lpFileName)) : Ini{};
+  static const Ini none;
+  const Ini& ini = lpFileName ? Cached(ResolvePath(lpFileName)) : none;
   if (!lpAppName) {
     std::vector<std::u16string> names;
     for (const Line& ln : ini.lines) {
-      Parsed p = Classify(ln.text);
+      const Parsed& p = ln.p;
       if (p.kind == LineKind::Section) names.push_back(p.name);
     }
     return CopyList(names, lpReturnedString, nSize);
@@ -387,7 +442,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
     if (h >= 0) {
       size_t end = SectionEnd(ini, static_cast<size_t>(h));
       for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i) {
-        Parsed p = Classify(ini.lines[i].text);
+        Parsed p = ini.lines[i].p;
         if (p.kind == LineKind::Key || p.kind == LineKind::Other) keys.push_back(p.name);
       }
     }
@@ -396,7 +451,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lpD
   if (h >= 0) {
     long k = FindKey(ini, static_cast<size_t>(h), Trim(lpKeyName));
     if (k >= 0) {
-      Parsed p = Classify(ini.lines[static_cast<size_t>(k)].text);
+      const Parsed p = ini.lines[static_cast<size_t>(k)].p;
       SetLastError(ERROR_SUCCESS);
       return CopyValue(StripQuotes(p.value), lpReturnedString, nSize);
     }
@@ -435,7 +490,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   }
   std::lock_guard<std::recursive_mutex> lk(ProfileLock());
   std::string path = ResolvePath(lpFileName);
-  Ini ini = Load(path);
+  Ini ini = Cached(path);
   std::u16string section = Trim(lpAppName);
   bool changed = false;
   if (!lpKeyName) {
@@ -459,12 +514,12 @@ DWORD GetPrivateProfileSectionW(LPCWSTR lpAppName, LPWSTR lpReturnedString, DWOR
   std::lock_guard<std::recursive_mutex> lk(ProfileLock());
   std::vector<std::u16string> items;
   if (lpAppName && lpFileName) {
-    Ini ini = Load(ResolvePath(lpFileName));
+    const Ini& ini = Cached(ResolvePath(lpFileName));
     long h = FindSection(ini, Trim(lpAppName));
     if (h >= 0) {
       size_t end = SectionEnd(ini, static_cast<size_t>(h));
       for (size_t i = static_cast<size_t>(h) + 1; i < end; ++i) {
-        Parsed p = Classify(ini.lines[i].text);
+        Parsed p = ini.lines[i].p;
         if (p.kind == LineKind::Key) items.push_back(p.name + u"=" + p.value);
         else if (p.kind == LineKind::Other) items.push_back(p.name);
       }
@@ -493,7 +548,7 @@ BOOL WritePrivateProfileSectionW(LPCWSTR lpAppName, LPCWSTR lpString, LPCWSTR lp
   }
   std::lock_guard<std::recursive_mutex> lk(ProfileLock());
   std::string path = ResolvePath(lpFileName);
-  Ini ini = Load(path);
+  Ini ini = Cached(path);
   std::u16string section = Trim(lpAppName);
   bool changed = false;
   if (!lpString) {

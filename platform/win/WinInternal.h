@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the layer's sources (not part of the public surface).
+// Helpers shared by the layer's sources, not for use outside it.
 #include <memory>
 #include <string>
 

@@ -245,3 +245,24 @@ inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 typedef LONG NTSTATUS;
 typedef DWORD ACCESS_MASK;
 typedef ULONG_PTR SIZE_T_PTR;
+typedef int8_t INT8;
+typedef uint8_t UINT8;
+typedef int16_t INT16;
+typedef uint16_t UINT16;
+typedef int64_t LONG64;
+typedef uint64_t ULONG64;
+typedef uint64_t DWORDLONG;
+typedef SIZE_T* PSIZE_T;
+typedef TCHAR* PTCHAR;
+typedef TCHAR* PTSTR;
+typedef const TCHAR* PCTSTR;
+typedef WCHAR* PWCHAR;
+typedef CHAR* PCHAR;
+typedef LONGLONG* PLONGLONG;
+typedef ULONGLONG* PULONGLONG;
+
+#define _MAX_PATH 260
+#define _MAX_DRIVE 3
+#define _MAX_DIR 256
+#define _MAX_FNAME 256
+#define _MAX_EXT 256

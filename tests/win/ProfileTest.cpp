@@ -1,6 +1,8 @@
 // The profile (INI) API against Windows' rules.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -146,6 +148,15 @@ TEST_F(Profile, Utf16FileStaysUtf16AndByteExactOutsideTheChange) {
   EXPECT_EQ(zltest::ReadFile(path), Utf16File(want + u"[New]\r\na=b\r\n"));
 }
 
+TEST_F(Profile, TrailingZeroCharacterOfAConvertedFile) {
+  zltest::WriteFile(path, Utf16File(std::u16string(u"[G]\r\na=1\r\n\0", 12)));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"G", u"b", u"2", file.c_str()));
+  EXPECT_EQ(Read(file, u"G", nullptr), std::u16string(u"a\0b\0", 4));
+  zltest::WriteFile(path, Utf16File(std::u16string(u"\0", 1)));  // an empty file, converted
+  ASSERT_TRUE(WritePrivateProfileStringW(u"G", u"k", u"v", file.c_str()));
+  EXPECT_EQ(Read(file, u"G", u"k"), u"v");
+}
+
 TEST_F(Profile, AnsiFileUsesTheAnsiCodePage) {
   EnvGuard cp("ZLFACE_ANSI_CODEPAGE", "1252");
   zltest::WriteFile(path, "[S]\r\nName=Jos\xE9\r\nRaw=\x81\r\n");
@@ -234,6 +245,21 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
       std::u16string sec = u"T" + W(std::to_string(i)), key = u"k" + W(std::to_string(k));
       EXPECT_EQ(Read(file, sec.c_str(), key.c_str()), key);
     }
+}
+
+TEST_F(Profile, ChangesByOthersAreSeen) {
+  // A settled file (old time) is kept parsed; a change must still show.
+  zltest::WriteFile(path, "[S]\r\nk=old\r\n");
+  timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimes(path.c_str(), old), 0);
+  EXPECT_EQ(Read(file, u"S", u"k"), u"old");
+  EXPECT_EQ(Read(file, u"S", u"k"), u"old");
+  zltest::WriteFile(path, "[S]\r\nk=new\r\n");  // same size, fresh time
+  EXPECT_EQ(Read(file, u"S", u"k"), u"new");
+  zltest::WriteFile(path, "[S]\r\nk=two\r\n");  // again within the same clock tick
+  EXPECT_EQ(Read(file, u"S", u"k"), u"two");
+  ::unlink(path.c_str());
+  EXPECT_EQ(Read(file, u"S", u"k"), u"<def>");
 }
 
 TEST_F(Profile, StructRoundTripWithChecksum) {

@@ -87,6 +87,34 @@ TEST(WaitMultiple, WaitAllTakesAutoEventsOnlyWhenAllAreSet) {
   EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_TIMEOUT);  // both consumed
 }
 
+TEST(WaitMultiple, WaitAllTakesNothingWhileOneMemberIsHeldElsewhere) {
+  Handles hs;
+  struct Ctx { HANDLE m; HANDLE owned; HANDLE release; } ctx{hs.Add(CreateMutexW(nullptr, FALSE, nullptr)),
+                                                             hs.Add(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+                                                             hs.Add(CreateEventW(nullptr, TRUE, FALSE, nullptr))};
+  HANDLE sem = hs.Add(CreateSemaphoreW(nullptr, 1, 1, nullptr));
+  HANDLE t = hs.Add(CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    auto* c = static_cast<Ctx*>(p);
+    WaitForSingleObject(c->m, INFINITE);
+    SetEvent(c->owned);
+    WaitForSingleObject(c->release, INFINITE);
+    ReleaseMutex(c->m);
+    return 0;
+  }, &ctx, 0, nullptr));
+  ASSERT_EQ(WaitForSingleObject(ctx.owned, 5000), WAIT_OBJECT_0);
+  HANDLE set[2] = {sem, ctx.m};
+  EXPECT_EQ(WaitForMultipleObjects(2, set, TRUE, 20), WAIT_TIMEOUT);
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_OBJECT_0);  // the semaphore was left alone
+  ReleaseSemaphore(sem, 1, nullptr);
+  SetEvent(ctx.release);
+  EXPECT_EQ(WaitForMultipleObjects(2, set, TRUE, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(sem, 0), WAIT_TIMEOUT);
+  EXPECT_TRUE(ReleaseMutex(ctx.m));
+  HANDLE twice[2] = {sem, sem};
+  EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_FAILED);  // a handle twice in wait-all
+  WaitForSingleObject(t, INFINITE);
+}
+
 TEST(WaitMultiple, LimitsAndBadHandles) {
   Handles hs;
   std::vector<HANDLE> ev(65);
