@@ -464,10 +464,12 @@ int _vsnwprintf(char16_t* buf, size_t count, const char16_t* fmt, va_list ap) {
   return zlafx::FormatToBufferVW(buf, count, zlafx::kBufSnprintf, fmt, ap);
 }
 
-int _vsnwprintf_s(char16_t* buf, size_t size, size_t count, const char16_t* fmt, va_list ap) {
-  if (!buf || size == 0) return -1;
-  std::u16string s;
-  zlafx::FormatAppendV(s, fmt, ap);
+namespace {
+
+// The _snprintf_s/_snwprintf_s rule: at most count characters (or as many as fit
+// with _TRUNCATE); a text that does not fit the buffer empties it.
+template <class C>
+int CopyOutCounted(C* buf, size_t size, size_t count, const std::basic_string<C>& s) {
   if (count == _TRUNCATE) return CopyOut(buf, size, zlafx::kBufTruncate, s);
   const size_t len = s.size();
   const size_t n = len < count ? len : count;
@@ -475,9 +477,41 @@ int _vsnwprintf_s(char16_t* buf, size_t size, size_t count, const char16_t* fmt,
     buf[0] = 0;
     return -1;
   }
-  std::memcpy(buf, s.data(), n * sizeof(char16_t));
+  std::memcpy(buf, s.data(), n * sizeof(C));
   buf[n] = 0;
   return len > count ? -1 : static_cast<int>(len);
+}
+
+}  // namespace
+
+int _vsnwprintf_s(char16_t* buf, size_t size, size_t count, const char16_t* fmt, va_list ap) {
+  if (!buf || size == 0) return -1;
+  std::u16string s;
+  zlafx::FormatAppendV(s, fmt, ap);
+  return CopyOutCounted(buf, size, count, s);
+}
+
+int vsprintf_s(char* buf, size_t size, const char* fmt, va_list ap) {
+  return zlafx::FormatToBufferVA(buf, size, zlafx::kBufSecure, fmt, ap);
+}
+
+int _vsnprintf(char* buf, size_t count, const char* fmt, va_list ap) {
+  return zlafx::FormatToBufferVA(buf, count, zlafx::kBufTruncate, fmt, ap);
+}
+
+int _vsnprintf_s(char* buf, size_t size, size_t count, const char* fmt, va_list ap) {
+  if (!buf || size == 0) return -1;
+  std::string s;
+  zlafx::FormatAppendV(s, fmt, ap);
+  return CopyOutCounted(buf, size, count, s);
+}
+
+int zlafx_snprintf_s_core(char* buf, size_t size, size_t count, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const int r = _vsnprintf_s(buf, size, count, fmt, ap);
+  va_end(ap);
+  return r;
 }
 
 int _vscwprintf(const char16_t* fmt, va_list ap) { return zlafx::FormatLengthVW(fmt, ap); }

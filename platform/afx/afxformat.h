@@ -175,3 +175,31 @@ inline int vswprintf_s(char16_t (&buf)[N], const char16_t* fmt, va_list ap) {
 #define _vstprintf_s vswprintf_s
 #define _vsctprintf _vscwprintf
 #define wvsprintf wvsprintfW
+
+// Narrow printf family of the Windows CRT, on the same formatter (narrow rules:
+// %s narrow, %S wide). sprintf_s empties the buffer and returns -1 when the text
+// does not fit; _snprintf cuts, always terminates, and returns -1 when cut.
+int vsprintf_s(char* buf, size_t size, const char* fmt, va_list ap);
+int _vsnprintf(char* buf, size_t count, const char* fmt, va_list ap);
+int _vsnprintf_s(char* buf, size_t size, size_t count, const char* fmt, va_list ap);
+template <class... A>
+inline int sprintf_s(char* buf, size_t size, const char* fmt, const A&... a) {
+  return zlafx::FormatToBufferA(buf, size, zlafx::kBufSecure, fmt, zlafx::FmtArg(a)...);
+}
+template <size_t N, class... A>
+inline int sprintf_s(char (&buf)[N], const char* fmt, const A&... a) {
+  return zlafx::FormatToBufferA(buf, N, zlafx::kBufSecure, fmt, zlafx::FmtArg(a)...);
+}
+template <class... A>
+inline int _snprintf(char* buf, size_t count, const char* fmt, const A&... a) {
+  return zlafx::FormatToBufferA(buf, count, zlafx::kBufTruncate, fmt, zlafx::FmtArg(a)...);
+}
+int zlafx_snprintf_s_core(char* buf, size_t size, size_t count, const char* fmt, ...);
+template <class... A>
+inline int _snprintf_s(char* buf, size_t size, size_t count, const char* fmt, const A&... a) {
+  return zlafx_snprintf_s_core(buf, size, count, fmt, zlafx::FmtArg(a)...);
+}
+template <size_t N, class... A>
+inline int _snprintf_s(char (&buf)[N], size_t count, const char* fmt, const A&... a) {
+  return zlafx_snprintf_s_core(buf, N, count, fmt, zlafx::FmtArg(a)...);
+}

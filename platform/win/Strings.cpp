@@ -81,22 +81,6 @@ char* UToA(U v, bool neg, char* buf, int radix) {
   return buf;
 }
 
-// Windows CRT printf spells 64-bit sizes "I64"; glibc wants "ll".
-std::string FixFormat(const char* fmt) {
-  std::string out;
-  for (const char* p = fmt; *p; ++p) {
-    if (*p != '%') { out.push_back(*p); continue; }
-    out.push_back(*p++);
-    if (*p == '%') { out.push_back('%'); continue; }
-    while (*p && std::strchr("-+ #0123456789.*", *p)) out.push_back(*p++);
-    if (p[0] == 'I' && p[1] == '6' && p[2] == '4') { out += "ll"; p += 3; }
-    else if (p[0] == 'I' && p[1] == '3' && p[2] == '2') { p += 3; }
-    else if (p[0] == 'I' && (p[1] == 'd' || p[1] == 'u' || p[1] == 'x' || p[1] == 'X')) { out += "z"; ++p; }
-    if (!*p) break;
-    out.push_back(*p);
-  }
-  return out;
-}
 
 // One generator for the process (not one per thread), so concurrent threads do not
 // draw the same sequence.
@@ -444,58 +428,6 @@ errno_t strncat_s(char* dst, size_t size, const char* src, size_t count) {
   return 0;
 }
 
-int vsprintf_s(char* buf, size_t size, const char* fmt, va_list ap) {
-  if (!buf || !size || !fmt) return -1;
-  std::string f = FixFormat(fmt);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  int n = std::vsnprintf(buf, size, f.c_str(), ap);
-#pragma GCC diagnostic pop
-  if (n < 0 || static_cast<size_t>(n) >= size) {
-    buf[0] = 0;
-    return -1;
-  }
-  return n;
-}
-int sprintf_s(char* buf, size_t size, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = vsprintf_s(buf, size, fmt, ap);
-  va_end(ap);
-  return r;
-}
-int _vsnprintf(char* buf, size_t count, const char* fmt, va_list ap) {
-  if (!fmt) return -1;
-  std::string f = FixFormat(fmt);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  int n = std::vsnprintf(buf, count, f.c_str(), ap);
-#pragma GCC diagnostic pop
-  if (n < 0) return -1;
-  if (static_cast<size_t>(n) >= count) return -1;
-  return n;
-}
-int _snprintf(char* buf, size_t count, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = _vsnprintf(buf, count, fmt, ap);
-  va_end(ap);
-  return r;
-}
-int _vsnprintf_s(char* buf, size_t size, size_t count, const char* fmt, va_list ap) {
-  if (!buf || !size) return -1;
-  size_t room = count == _TRUNCATE ? size : std::min(size, count + 1);
-  int r = _vsnprintf(buf, room, fmt, ap);
-  if (r < 0 && count != _TRUNCATE && count + 1 > size) buf[0] = 0;
-  return r;
-}
-int _snprintf_s(char* buf, size_t size, size_t count, const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = _vsnprintf_s(buf, size, count, fmt, ap);
-  va_end(ap);
-  return r;
-}
 int _stricmp(const char* a, const char* b) { return ::strcasecmp(a, b); }
 int _strnicmp(const char* a, const char* b, size_t n) { return ::strncasecmp(a, b, n); }
 char* _strlwr(char* s) {

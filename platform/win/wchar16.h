@@ -111,22 +111,7 @@ errno_t strncat_s(char* dst, size_t size, const char* src, size_t count);
 template <size_t N> inline errno_t strcpy_s(char (&dst)[N], const char* src) { return strcpy_s(dst, N, src); }
 template <size_t N> inline errno_t strncpy_s(char (&dst)[N], const char* src, size_t count) { return strncpy_s(dst, N, src, count); }
 template <size_t N> inline errno_t strcat_s(char (&dst)[N], const char* src) { return strcat_s(dst, N, src); }
-// printf family of the Windows CRT ("%I64d" accepted). sprintf_s: on overflow the
-// buffer becomes empty and -1 is returned. _snprintf: -1 when truncated; the result
-// is always terminated.
-int sprintf_s(char* buf, size_t size, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
-int vsprintf_s(char* buf, size_t size, const char* fmt, va_list ap);
-int _snprintf(char* buf, size_t count, const char* fmt, ...);
-int _vsnprintf(char* buf, size_t count, const char* fmt, va_list ap);
-int _snprintf_s(char* buf, size_t size, size_t count, const char* fmt, ...);
-int _vsnprintf_s(char* buf, size_t size, size_t count, const char* fmt, va_list ap);
-template <size_t N> inline int sprintf_s(char (&buf)[N], const char* fmt, ...) {
-  va_list ap;
-  va_start(ap, fmt);
-  int r = vsprintf_s(buf, N, fmt, ap);
-  va_end(ap);
-  return r;
-}
+// The narrow printf family (sprintf_s, _snprintf, ...) lives with the formatter in afx.
 int _stricmp(const char* a, const char* b);
 int _strnicmp(const char* a, const char* b, size_t n);
 #define stricmp _stricmp

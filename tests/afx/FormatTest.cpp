@@ -301,3 +301,27 @@ TEST(Format, TraceGoesToTheDebuggerOutput) {
   EXPECT_NE(err.find("wide x=5\n"), std::string::npos);
   EXPECT_NE(err.find("narrow a b\n"), std::string::npos);
 }
+
+TEST(Format, NarrowBufferFunctionsUseTheWindowsRules) {
+  char buf[8];
+  EXPECT_EQ(sprintf_s(buf, "%I64d", static_cast<long long>(-5)), 2);
+  EXPECT_STREQ(buf, "-5");
+  EXPECT_EQ(sprintf_s(buf, "%s", "too long text"), -1);  // emptied
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(_snprintf(buf, sizeof buf, "%d", 1234567890), -1);  // cut, still terminated
+  EXPECT_STREQ(buf, "1234567");
+  EXPECT_EQ(_snprintf_s(buf, _TRUNCATE, "%s", "0123456789"), -1);
+  EXPECT_STREQ(buf, "0123456");
+  EXPECT_EQ(_snprintf_s(buf, sizeof buf, 3, "%s", "abcdef"), -1);
+  EXPECT_STREQ(buf, "abc");
+
+  char big[64];
+  // %ld is 32-bit and %S takes a wide string, as on Windows.
+  EXPECT_EQ(sprintf_s(big, "%I64u|%05d|%-3s|%ld|%S", static_cast<unsigned long long>(1) << 40, 42,
+                      "x", static_cast<LONG>(-7), u"w"),
+            28);
+  EXPECT_STREQ(big, "1099511627776|00042|x  |-7|w");
+  CStringA a("abc");
+  EXPECT_EQ(sprintf_s(big, sizeof big, "[%s]", a), 5);
+  EXPECT_STREQ(big, "[abc]");
+}

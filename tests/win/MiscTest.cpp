@@ -55,21 +55,12 @@ TEST(WideStrings, Numbers) {
   EXPECT_EQ(std::u16string(lstrcpynW(small, u"abcdef", 4)), u"abc");
 }
 
-TEST(NarrowStrings, SecureAndPrintf) {
+TEST(NarrowStrings, SecureCopies) {
   char buf[8];
   EXPECT_EQ(strcpy_s(buf, "1234567"), 0);
   EXPECT_EQ(strcpy_s(buf, "12345678"), ERANGE);
   EXPECT_EQ(buf[0], 0);
-  EXPECT_EQ(sprintf_s(buf, "%I64d", static_cast<long long>(-5)), 2);
-  EXPECT_STREQ(buf, "-5");
-  EXPECT_EQ(sprintf_s(buf, "%s", "too long text"), -1);
-  EXPECT_STREQ(buf, "");
-  EXPECT_EQ(_snprintf(buf, sizeof buf, "%d", 1234567890), -1);
-  EXPECT_EQ(buf[sizeof buf - 1], 0);
   EXPECT_EQ(_stricmp("ABC", "abc"), 0);
-  char big[64];
-  EXPECT_EQ(sprintf_s(big, "%I64u|%05d|%-3s|", static_cast<unsigned long long>(1) << 40, 42, "x"), 24);
-  EXPECT_STREQ(big, "1099511627776|00042|x  |");
 }
 
 TEST(Rand, WindowsRangeAndSequence) {
