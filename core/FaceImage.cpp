@@ -1,0 +1,368 @@
+#include "FaceImage.h"
+
+#include "Base64.h"
+#include "EncryptedImageReader.h"
+#include "JpegAdapter.h"
+#include "atlimage.h"
+#include "gdiplus.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ToUtf8(const CString& s) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+CString FromUtf8(const std::string& s) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  CString out;
+  if (n <= 0) return out;
+  WCHAR* p = out.GetBufferSetLength(n);
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), p, n);
+  out.ReleaseBuffer(n);
+  return out;
+}
+
+// A private folder (mode 0700) under the temporary folder for one call's
+// working files; removed with everything in it.
+class CallFolder {
+ public:
+  CallFolder() {
+    WCHAR tmp[MAX_PATH + 1] = {};
+    const DWORD n = GetTempPathW(MAX_PATH, tmp);
+    if (n == 0 || n > MAX_PATH) return;
+    std::string templ = ToUtf8(CString(tmp));
+    if (templ.empty()) return;
+    if (templ.back() != '/') templ += '/';
+    templ += "zlface.XXXXXX";
+    if (::mkdtemp(templ.data())) m_dir = templ;
+  }
+  ~CallFolder() {
+    if (m_dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_dir, ec);
+  }
+  bool Ok() const { return !m_dir.empty(); }
+  CString File(const char* name) const { return FromUtf8(m_dir + "/" + name); }
+
+ private:
+  std::string m_dir;
+};
+
+class GdiplusSession {
+ public:
+  GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
+  }
+  ~GdiplusSession() {
+    if (m_ok) Gdiplus::GdiplusShutdown(m_token);
+  }
+
+ private:
+  ULONG_PTR m_token = 0;
+  bool m_ok = false;
+};
+
+Gdiplus::Status SaveJpeg(Gdiplus::Image* img, const CString& path, const CLSID& clsid, ULONG quality) {
+  Gdiplus::EncoderParameters params;
+  params.Count = 1;
+  params.Parameter[0].Guid = Gdiplus::EncoderQuality;
+  params.Parameter[0].NumberOfValues = 1;
+  params.Parameter[0].Type = Gdiplus::EncoderParameterValueTypeLong;
+  params.Parameter[0].Value = &quality;
+  return img->Save(path, &clsid, &params);
+}
+
+bool IsOk(Gdiplus::Image* img) { return img && img->GetLastStatus() == Gdiplus::Ok && img->GetWidth() > 0; }
+
+// A JPEG file decoded straight to about the scaled size: libjpeg scales by
+// 1/2, 1/4 or 1/8 while it decodes, never below the target size.
+struct ScaledJpeg {
+  std::unique_ptr<BYTE[]> pixels;
+  std::unique_ptr<Gdiplus::Bitmap> bitmap;
+};
+
+bool LoadScaledJpeg(const std::vector<BYTE>& data, int targetW, int targetH, ScaledJpeg* out) {
+  BYTE* frame = nullptr;
+  int sw = 0, sh = 0;
+  if (JpegDecodeScaledBgr(data.data(), static_cast<int>(data.size()), targetW, targetH, &frame, &sw, &sh) != 0)
+    return false;
+  out->pixels.reset(frame);
+  // 24bppRGB rows are B, G, R in memory, padded to 4 bytes.
+  const int stride = (sw * 3 + 3) & ~3;
+  if (stride != sw * 3) {
+    std::unique_ptr<BYTE[]> padded(new BYTE[static_cast<size_t>(stride) * sh]);
+    for (int y = 0; y < sh; ++y)
+      std::memcpy(padded.get() + static_cast<size_t>(y) * stride, frame + static_cast<size_t>(y) * sw * 3,
+                  static_cast<size_t>(sw) * 3);
+    out->pixels = std::move(padded);
+  }
+  out->bitmap.reset(new Gdiplus::Bitmap(sw, sh, stride, PixelFormat24bppRGB, out->pixels.get()));
+  return IsOk(out->bitmap.get());
+}
+
+bool ReadFileBytes(const CString& path, std::vector<BYTE>* out) {
+  CFile f;
+  if (!f.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+  const ULONGLONG len = f.GetLength();
+  if (len == 0 || len > 0x7FFFFFF0ULL) return false;
+  out->resize(static_cast<size_t>(len));
+  return f.Read(out->data(), static_cast<UINT>(len)) == len;
+}
+
+void ScaledSize(int w, int h, int* pw, int* ph) {
+  if (w > h) {
+    *pw = 800;
+    *ph = static_cast<int>(static_cast<long long>(h) * 800 / w);
+  } else {
+    *pw = static_cast<int>(static_cast<long long>(w) * 800 / h);
+    *ph = 800;
+  }
+}
+
+// The EXIF orientation (1-8) of a JPEG file's bytes; 1 when there is none.
+int JpegOrientation(const std::vector<BYTE>& d) {
+  size_t p = 2;
+  if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return 1;
+  while (p + 4 <= d.size() && d[p] == 0xFF) {
+    const BYTE marker = d[p + 1];
+    const size_t len = (static_cast<size_t>(d[p + 2]) << 8) | d[p + 3];
+    if (marker == 0xDA || marker == 0xD9 || len < 2 || p + 2 + len > d.size()) break;
+    const BYTE* seg = d.data() + p + 4;
+    const size_t n = len - 2;
+    if (marker == 0xE1 && n >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
+      const BYTE* t = seg + 6;
+      const size_t tn = n - 6;
+      const bool le = t[0] == 'I' && t[1] == 'I';
+      if (!le && !(t[0] == 'M' && t[1] == 'M')) return 1;
+      auto u16 = [&](size_t o) -> unsigned {
+        return le ? t[o] | (t[o + 1] << 8) : (t[o] << 8) | t[o + 1];
+      };
+      auto u32 = [&](size_t o) -> size_t {
+        return le ? (size_t(t[o]) | size_t(t[o + 1]) << 8 | size_t(t[o + 2]) << 16 | size_t(t[o + 3]) << 24)
+                  : (size_t(t[o]) << 24 | size_t(t[o + 1]) << 16 | size_t(t[o + 2]) << 8 | size_t(t[o + 3]));
+      };
+      const size_t ifd = u32(4);
+      if (ifd + 2 > tn) return 1;
+      const unsigned count = u16(ifd);
+      for (unsigned i = 0; i < count; ++i) {
+        const size_t e = ifd + 2 + 12 * static_cast<size_t>(i);
+        if (e + 12 > tn) break;
+        if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+          const unsigned v = u16(e + 8);
+          return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
+        }
+      }
+      return 1;
+    }
+    p += 2 + len;
+  }
+  return 1;
+}
+
+// Turns an image upright by its EXIF orientation value.
+void ApplyOrientation(Gdiplus::Image* img, int orientation) {
+  static const Gdiplus::RotateFlipType kTurn[9] = {
+      Gdiplus::RotateNoneFlipNone, Gdiplus::RotateNoneFlipNone, Gdiplus::RotateNoneFlipX,
+      Gdiplus::Rotate180FlipNone,  Gdiplus::Rotate180FlipX,     Gdiplus::Rotate90FlipX,
+      Gdiplus::Rotate90FlipNone,   Gdiplus::Rotate270FlipX,     Gdiplus::Rotate270FlipNone};
+  if (orientation > 1 && orientation <= 8) img->RotateFlip(kTurn[orientation]);
+}
+
+// The orientation property of an image the image layer loaded (1 when none),
+// removed so that the re-encoded file is not turned a second time.
+int TakeOrientation(Gdiplus::Image* img) {
+  const UINT size = img->GetPropertyItemSize(PropertyTagOrientation);
+  if (size < sizeof(Gdiplus::PropertyItem)) return 1;
+  std::vector<BYTE> buf(size);
+  auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
+  int v = 1;
+  if (img->GetPropertyItem(PropertyTagOrientation, size, item) == Gdiplus::Ok && item->value &&
+      item->type == PropertyTagTypeShort && item->length >= 2) {
+    WORD w;
+    std::memcpy(&w, item->value, 2);
+    v = w;
+  }
+  img->RemovePropertyItem(PropertyTagOrientation);
+  return v >= 1 && v <= 8 ? v : 1;
+}
+
+bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+bool IsJpegExtension(const CString& ext) { return ext == u".jpg" || ext == u".jpeg"; }
+
+CStringA ReadWholeAsBase64(CFile& f, ULONGLONG len) {
+  std::vector<BYTE> data(static_cast<size_t>(len));
+  if (len > 0 && f.Read(data.data(), static_cast<UINT>(len)) != len) return CStringA();
+  return Base64Encode(data.data(), static_cast<unsigned int>(len));
+}
+
+CStringA Reencode(const CString& strPath, const CString& ext, int nLimit, int bScale) {
+  CallFolder folder;
+  if (!folder.Ok()) return CStringA();
+  const CString work = folder.File("Scale.jpg");
+  const CString ori = folder.File("Ori_N.jpg");
+  const CString tempOri = folder.File("TempOri.jpg");
+  CString fitting;
+  {
+    GdiplusSession session;
+    CLSID clsid;
+    if (GetJpegEncoderClsid(&clsid) < 0) return CStringA();
+
+    std::unique_ptr<Gdiplus::Image> img;
+    ScaledJpeg scaled;
+    int targetW = 0, targetH = 0;
+    bool preScaled = false;
+    if (bScale && IsJpegExtension(ext)) {
+      // The size decides the target first; the decoder then scales on the way.
+      std::vector<BYTE> data;
+      int w = 0, h = 0;
+      if (ReadFileBytes(strPath, &data) && JpegReadSize(data.data(), static_cast<int>(data.size()), &w, &h) == 0 &&
+          (w > 800 || h > 800)) {
+        const int orientation = JpegOrientation(data);
+        // The decoder scales the stored image; the target is of the upright one.
+        int storedW = 0, storedH = 0;
+        ScaledSize(w, h, &storedW, &storedH);
+        if (SwapsSides(orientation))
+          ScaledSize(h, w, &targetW, &targetH);
+        else
+          targetW = storedW, targetH = storedH;
+        if (storedW > 0 && storedH > 0 && targetW > 0 && targetH > 0)
+          preScaled = LoadScaledJpeg(data, storedW, storedH, &scaled);
+        if (preScaled)
+          ApplyOrientation(scaled.bitmap.get(), orientation);
+        else
+          targetW = targetH = 0;
+      }
+    }
+    if (!preScaled) {
+      img.reset(Gdiplus::Image::FromFile(strPath));
+      if (!IsOk(img.get())) return CStringA();
+      const int orientation = TakeOrientation(img.get());
+      // An embedded EXIF thumbnail would be taken as the scaled image.
+      if (img->GetPropertyItemSize(PropertyTagThumbnailData) > 0) {
+        img->RemovePropertyItem(PropertyTagThumbnailData);
+        if (SaveJpeg(img.get(), ori, clsid, 100) != Gdiplus::Ok) return CStringA();
+        img.reset(Gdiplus::Image::FromFile(ori));
+        if (!IsOk(img.get())) return CStringA();
+      }
+      ApplyOrientation(img.get(), orientation);
+      const int w = static_cast<int>(img->GetWidth()), h = static_cast<int>(img->GetHeight());
+      if (bScale && (w > 800 || h > 800)) ScaledSize(w, h, &targetW, &targetH);
+    }
+    Gdiplus::Image* source = preScaled ? static_cast<Gdiplus::Image*>(scaled.bitmap.get()) : img.get();
+    std::unique_ptr<Gdiplus::Image> reloaded;
+    if (targetW > 0 && targetH > 0) {
+      std::unique_ptr<Gdiplus::Image> thumb(
+          source->GetThumbnailImage(static_cast<UINT>(targetW), static_cast<UINT>(targetH)));
+      if (!IsOk(thumb.get()) || SaveJpeg(thumb.get(), tempOri, clsid, 100) != Gdiplus::Ok) return CStringA();
+      if (IsFileSizeAtMost(nLimit, tempOri)) {
+        fitting = tempOri;
+      } else {
+        reloaded.reset(Gdiplus::Image::FromFile(tempOri));
+        if (!IsOk(reloaded.get())) return CStringA();
+        source = reloaded.get();
+      }
+    }
+    if (fitting.IsEmpty()) {
+      int quality = 100;
+      for (;;) {
+        quality -= quality > 40 ? 20 : 10;
+        if (quality <= 0) break;
+        DeleteFileW(work);
+        if (SaveJpeg(source, work, clsid, static_cast<ULONG>(quality)) != Gdiplus::Ok) continue;
+        if (IsFileSizeAtMost(nLimit, work)) {
+          fitting = work;
+          break;
+        }
+      }
+    }
+  }
+  if (fitting.IsEmpty()) return CStringA();
+  return LoadFaceImageBase64(fitting, 0, 0);
+}
+
+}  // namespace
+
+int GetJpegEncoderClsid(CLSID* pClsid) {
+  UINT num = 0, size = 0;
+  if (Gdiplus::GetImageEncodersSize(&num, &size) != Gdiplus::Ok || num == 0 || size == 0) return -1;
+  std::vector<BYTE> buffer(size);
+  Gdiplus::ImageCodecInfo* info = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+  if (Gdiplus::GetImageEncoders(num, size, info) != Gdiplus::Ok) return -1;
+  for (UINT i = 0; i < num; ++i) {
+    if (info[i].MimeType && CString(info[i].MimeType) == u"image/jpeg") {
+      if (pClsid) *pClsid = info[i].Clsid;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+BOOL IsFileSizeAtMost(int nBytes, const CString& strPath) {
+  CFile f;
+  if (!f.Open(strPath, CFile::modeRead | CFile::typeBinary)) return FALSE;
+  const ULONGLONG len = f.GetLength();
+  f.Close();
+  return static_cast<LONGLONG>(len) <= static_cast<LONGLONG>(nBytes) ? TRUE : FALSE;
+}
+
+CStringA LoadFaceImageBase64(const CString& strPath, int nLimit, int bScale) {
+  const int dot = strPath.ReverseFind(u'.');
+  CString ext = dot >= 0 ? strPath.Mid(dot) : strPath;
+  ext.MakeLower();
+  if (IsJpegExtension(ext)) {
+    CFile f;
+    if (!f.Open(strPath, CFile::modeRead | CFile::typeBinary)) return CStringA();
+    const ULONGLONG len = f.GetLength();
+    if (nLimit <= 0 || len <= static_cast<ULONGLONG>(nLimit)) {
+      if (len > 0x7FFFFFF0ULL) return CStringA();
+      return ReadWholeAsBase64(f, len);
+    }
+    f.Close();
+    return Reencode(strPath, ext, nLimit, bScale);
+  }
+  if (ext == u".zlj") {
+    // The decrypted image is taken like a JPEG file of its own: as it is
+    // when it fits, else fitted to the limit.
+    CallFolder folder;
+    if (!folder.Ok()) return CStringA();
+    const CString plain = folder.File("Scale.jpg");
+    {
+      CEncryptedImageReader reader;
+      CImage image;
+      if (!reader.ReadEncryptedImageFile(strPath, image)) return CStringA();
+      if (FAILED(image.Save(plain, Gdiplus::ImageFormatJPEG))) return CStringA();
+    }
+    return LoadFaceImageBase64(plain, nLimit, bScale);
+  }
+  return Reencode(strPath, ext, nLimit, bScale);
+}
+
+CStringA EncodeFrameJpegBase64(const BYTE* pFrame, int nWidth, int nHeight) {
+  if (!pFrame || nWidth <= 0 || nHeight <= 0) return CStringA();
+  const size_t pixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
+  // width x height bytes hold a quality-90 frame as a rule; a busier one gets
+  // a second try in a buffer that holds any encoding.
+  for (size_t cap : {pixels, pixels * 3 + 65536}) {
+    if (cap > 0x7FFFFFF0u) return CStringA();
+    std::vector<BYTE> out(cap, 0);
+    JpegAllocScratch();
+    const int n = JpegEncodeToMemory(pFrame, out.data(), static_cast<int>(cap), nWidth, nHeight, 1, 90, 0, 1);
+    JpegFreeScratch();
+    if (n > 0) return Base64Encode(out.data(), static_cast<unsigned int>(n));
+  }
+  return CStringA();
+}

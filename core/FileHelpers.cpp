@@ -1,0 +1,82 @@
+#include "FileHelpers.h"
+
+#include "FaceGroupConfig.h"
+#include "LanguageFrame.h"
+
+BOOL AppendBufferToFile(const CString& strPath, const BYTE* pData, UINT nLength) {
+  CFile file;
+  if (!file.Open(strPath, CFile::modeWrite | CFile::typeBinary)) return FALSE;
+  if (file.SeekToEnd() == static_cast<ULONGLONG>(-1)) return FALSE;
+  const BOOL ok = nLength == 0 || (pData && file.Write(pData, nLength));
+  file.Close();
+  return ok;
+}
+
+BOOL AppendFileToFile(const CString& strDest, const CString& strSource) {
+  CFile dest, src;
+  if (!dest.Open(strDest, CFile::modeWrite | CFile::typeBinary)) return FALSE;
+  if (!src.Open(strSource, CFile::modeRead | CFile::typeBinary)) return FALSE;
+  if (dest.SeekToEnd() == static_cast<ULONGLONG>(-1)) return FALSE;
+  BYTE chunk[10000];
+  BOOL ok = TRUE;
+  for (;;) {
+    const UINT n = src.Read(chunk, sizeof chunk);
+    if (n == 0) break;
+    if (!dest.Write(chunk, n)) {
+      ok = FALSE;
+      break;
+    }
+  }
+  if (src.Failed()) ok = FALSE;
+  src.Close();
+  dest.Close();
+  return ok;
+}
+
+int ReadHostStyleFlag() {
+  CString path;
+  path.Format(u"%s/%s", GetConfigDir().GetString(), u"Vantmoor/ZlVMS.ini");
+  WCHAR buf[10] = {};
+  GetPrivateProfileStringW(u"Runtime", u"Style", u"1", buf, 10, path);
+  // A decimal integer; text that is no number counts as 0.
+  const WCHAR* p = buf;
+  while (*p == u' ') ++p;
+  bool neg = false;
+  if (*p == u'-' || *p == u'+') neg = *p++ == u'-';
+  long v = 0;
+  while (*p >= u'0' && *p <= u'9') v = v * 10 + (*p++ - u'0');
+  if (neg) v = -v;
+  return v == 1 ? 0 : 1;
+}
+
+void WriteFaceLogText(const CString& strMessage) {
+  CString path;
+  path.Format(u"%s/Face.log", GetModuleDir().GetString());
+
+  CString msg = strMessage;
+  if (msg.GetLength() > 1023) {
+    const bool crlf = msg.Right(2) == u"\r\n";
+    msg = msg.Left(1023);
+    if (crlf) msg = msg.Left(1021) + u"\r\n";
+  }
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  CString line;
+  line.Format(u"%02d/%02d %02d:%02d ", st.wMonth, st.wDay, st.wHour, st.wMinute);
+  line += msg;
+
+  CFile file;
+  if (file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::typeBinary)) {
+    bool ok = true;
+    if (file.GetLength() == 0) {
+      const BYTE bom[2] = {0xFF, 0xFE};
+      ok = file.Write(bom, 2) != FALSE;
+    }
+    if (ok && file.SeekToEnd() != static_cast<ULONGLONG>(-1)) {
+      // UTF-16LE on a little-endian machine: the characters as they are.
+      file.Write(line.GetString(), static_cast<UINT>(line.GetLength()) * 2);
+    }
+    file.Close();
+  }
+  OutputDebugStringW(line);
+}

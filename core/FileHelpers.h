@@ -1,0 +1,25 @@
+#pragma once
+// Small file helpers and the event log file Face.log.
+#include "afx.h"
+
+// Appends bytes to an existing file (never created). FALSE when it cannot be
+// opened or a write fails.
+BOOL AppendBufferToFile(const CString& strPath, const BYTE* pData, UINT nLength);
+// Appends the whole source file to an existing destination, 10,000 bytes at a
+// time. FALSE when either cannot be opened or a write fails.
+BOOL AppendFileToFile(const CString& strDest, const CString& strSource);
+// 0 when the host's [Runtime] Style (Vantmoor/ZlVMS.ini in the configuration
+// folder, default "1") is 1, else 1.
+int ReadHostStyleFlag();
+
+// Appends "%m/%d %H:%M " + the message (cut at 1,023 characters, keeping a
+// final "\r\n") to Face.log beside the host executable, UTF-16LE with FF FE,
+// and sends the line to the debugger output.
+void WriteFaceLogText(const CString& strMessage);
+
+template <class... A>
+void WriteFaceLog(LPCWSTR pszFormat, const A&... args) {
+  CString msg;
+  msg.Format(pszFormat, args...);
+  WriteFaceLogText(msg);
+}

@@ -1,0 +1,76 @@
+#include "LanguageFrame.h"
+
+#include "Language.h"
+
+#include <mutex>
+
+CLanguage* g_pLanguage = nullptr;
+CFont* g_pLangFont = nullptr;
+BOOL g_bRtlLayout = FALSE;
+
+namespace {
+
+// The frame's reference, and the last table for lookups after the frame
+// dropped it while a holder keeps it alive.
+std::mutex g_langLock;
+std::shared_ptr<CLanguage> g_spLanguage;
+std::weak_ptr<CLanguage> g_wpLanguage;
+
+std::shared_ptr<CLanguage> CurrentLanguage() {
+  std::lock_guard<std::mutex> lock(g_langLock);
+  if (g_spLanguage) return g_spLanguage;
+  return g_wpLanguage.lock();
+}
+
+}  // namespace
+
+CString GetModuleDir() {
+  WCHAR path[MAX_PATH + 1] = {};
+  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (n == 0) return CString();
+  CString s(path, static_cast<int>(n < MAX_PATH ? n : MAX_PATH));
+  const int slash = s.ReverseFind(u'/');
+  if (slash < 0) return CString();
+  return s.Left(slash);
+}
+
+BOOL EnsureLanguage() {
+  {
+    std::lock_guard<std::mutex> lock(g_langLock);
+    if (g_spLanguage) return TRUE;
+  }
+  g_pLangFont = nullptr;
+  CString path;
+  path.Format(u"%s/FaceConfig.xml", GetModuleDir().GetString());
+  auto lang = std::make_shared<CLanguage>();
+  if (!lang->Load(path)) return FALSE;
+  std::lock_guard<std::mutex> lock(g_langLock);
+  g_spLanguage = lang;
+  g_wpLanguage = lang;
+  g_pLanguage = lang.get();
+  g_pLangFont = lang->GetFont();
+  g_bRtlLayout = lang->IsRightToLeft() ? 1 : 0;
+  return TRUE;
+}
+
+void ReleaseLanguage() {
+  std::shared_ptr<CLanguage> dropped;
+  {
+    std::lock_guard<std::mutex> lock(g_langLock);
+    dropped.swap(g_spLanguage);
+    g_pLanguage = nullptr;
+    g_pLangFont = nullptr;
+  }
+  // The table is deleted here, outside the lock, unless a holder keeps it.
+}
+
+std::shared_ptr<CLanguage> HoldLanguage() { return CurrentLanguage(); }
+
+CString GetLangText(LPCWSTR pszKey, LPCWSTR pszDefault) {
+  CString result(pszDefault);
+  std::shared_ptr<CLanguage> lang = CurrentLanguage();
+  if (!lang || !pszKey) return result;
+  CString text = lang->GetString(CString(pszKey));
+  if (!text.IsEmpty()) result = text;
+  return result;
+}
