@@ -31,6 +31,8 @@ function(zl_test name)
   if(ZLFACE_TSAN)
     list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
   endif()
+  # ENVIRONMENT takes a list: keep it one argument.
+  string(REPLACE ";" "\\;" env "${env}")
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)

@@ -12,10 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
+
+CStringA LoadFaceImageSteps(const CString& strPath, int nLimit, int bScale);
+CStringA EncodeFrameSteps(const BYTE* pFrame, int nWidth, int nHeight);
 
 std::string ToUtf8(const CString& s) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), nullptr, 0, nullptr, nullptr);
@@ -103,7 +107,8 @@ bool LoadScaledJpeg(const std::vector<BYTE>& data, int targetW, int targetH, Sca
   // 24bppRGB rows are B, G, R in memory, padded to 4 bytes.
   const int stride = (sw * 3 + 3) & ~3;
   if (stride != sw * 3) {
-    std::unique_ptr<BYTE[]> padded(new BYTE[static_cast<size_t>(stride) * sh]);
+    std::unique_ptr<BYTE[]> padded(new (std::nothrow) BYTE[static_cast<size_t>(stride) * sh]);
+    if (!padded) return false;
     for (int y = 0; y < sh; ++y)
       std::memcpy(padded.get() + static_cast<size_t>(y) * stride, frame + static_cast<size_t>(y) * sw * 3,
                   static_cast<size_t>(sw) * 3);
@@ -320,6 +325,25 @@ BOOL IsFileSizeAtMost(int nBytes, const CString& strPath) {
 }
 
 CStringA LoadFaceImageBase64(const CString& strPath, int nLimit, int bScale) {
+  // A picture too large for memory gives an empty text like any other failure.
+  try {
+    return LoadFaceImageSteps(strPath, nLimit, bScale);
+  } catch (const std::exception&) {
+    return CStringA();
+  }
+}
+
+CStringA EncodeFrameJpegBase64(const BYTE* pFrame, int nWidth, int nHeight) {
+  try {
+    return EncodeFrameSteps(pFrame, nWidth, nHeight);
+  } catch (const std::exception&) {
+    return CStringA();
+  }
+}
+
+namespace {
+
+CStringA LoadFaceImageSteps(const CString& strPath, int nLimit, int bScale) {
   const int dot = strPath.ReverseFind(u'.');
   CString ext = dot >= 0 ? strPath.Mid(dot) : strPath;
   ext.MakeLower();
@@ -351,7 +375,7 @@ CStringA LoadFaceImageBase64(const CString& strPath, int nLimit, int bScale) {
   return Reencode(strPath, ext, nLimit, bScale);
 }
 
-CStringA EncodeFrameJpegBase64(const BYTE* pFrame, int nWidth, int nHeight) {
+CStringA EncodeFrameSteps(const BYTE* pFrame, int nWidth, int nHeight) {
   if (!pFrame || nWidth <= 0 || nHeight <= 0) return CStringA();
   const size_t pixels = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
   // width x height bytes hold a quality-90 frame as a rule; a busier one gets
@@ -366,3 +390,5 @@ CStringA EncodeFrameJpegBase64(const BYTE* pFrame, int nWidth, int nHeight) {
   }
   return CStringA();
 }
+
+}  // namespace

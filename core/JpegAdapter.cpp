@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // INT32 comes from wintypes.h.
 #define XMD_H
@@ -225,7 +226,10 @@ int DecodeSteps(jpeg_decompress_struct* cinfo, DecodeJob* job) {
   if (job->pWidth) *job->pWidth = static_cast<int>(width);
   if (job->pHeight) *job->pHeight = static_cast<int>(height);
   BYTE* frame = job->frame;
-  if (job->scaled) frame = job->scaledFrame = new BYTE[stride * height];
+  if (job->scaled) {
+    frame = job->scaledFrame = new (std::nothrow) BYTE[stride * height];
+    if (!frame) ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
+  }
   JSAMPLE* row = nullptr;  // only for YUYV packing
   if (job->yuyv)
     row = static_cast<JSAMPLE*>((*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
