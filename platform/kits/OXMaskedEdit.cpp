@@ -323,7 +323,11 @@ void COXMaskedEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
     Refresh(m_data.Backspace(s, e));
     return;
   }
-  if (ch < 0x20 || ch > 0xFFFF) return;  // other control characters change nothing
+  if (ch == 0x01 || ch == 0x03) {  // Ctrl+A, Ctrl+C: select or copy, the text stays
+    CEdit::OnChar(ch, repeat, flags);
+    return;
+  }
+  if (ch < 0x20 || ch > 0xFFFF) return;  // other control characters (cut, paste, undo) change nothing
   for (UINT n = 0; n < (repeat ? repeat : 1); ++n) {
     int caret = s, filled = -1;
     if (!m_data.Type(static_cast<char16_t>(ch), s, e, &caret, &filled)) {

@@ -14,12 +14,15 @@ class CXCombo : public CAdvComboBox {
   BOOL PreTranslateMessage(MSG* pMsg) override;
   // Tells the list once: later calls do nothing.
   void Finish(BOOL take);
+  // -1 while open, else what Finish was told (1 take, 0 abandon).
+  int Result() const { return m_result; }
 
  protected:
   afx_msg void OnSelEndOk();
   afx_msg void OnKillFocusReflect();
+  afx_msg void OnKillFocus(CWnd* newWnd);
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool m_done = false;
+  int m_result = -1;
 };

@@ -7,11 +7,12 @@ IMPLEMENT_DYNAMIC(CXEdit, CEdit)
 
 BEGIN_MESSAGE_MAP(CXEdit, CEdit)
   ON_CONTROL_REFLECT(EN_KILLFOCUS, OnKillFocusReflect)
+  ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 void CXEdit::Finish(BOOL take) {
-  if (m_done) return;
-  m_done = true;
+  if (m_result >= 0) return;
+  m_result = take ? 1 : 0;
   if (CWnd* list = GetParent()) list->PostMessage(WM_XEDIT_DONE, take ? 1 : 0, reinterpret_cast<LPARAM>(m_hWnd));
 }
 
@@ -24,3 +25,8 @@ BOOL CXEdit::PreTranslateMessage(MSG* pMsg) {
 }
 
 void CXEdit::OnKillFocusReflect() { Finish(TRUE); }
+
+void CXEdit::OnKillFocus(CWnd* newWnd) {
+  CEdit::OnKillFocus(newWnd);
+  Finish(TRUE);
+}

@@ -13,11 +13,14 @@ class CXEdit : public CEdit {
   ~CXEdit() override = default;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void Finish(BOOL take);
+  // -1 while open, else what Finish was told (1 take, 0 abandon).
+  int Result() const { return m_result; }
 
  protected:
   afx_msg void OnKillFocusReflect();
+  afx_msg void OnKillFocus(CWnd* newWnd);
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool m_done = false;
+  int m_result = -1;
 };

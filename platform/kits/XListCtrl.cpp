@@ -39,6 +39,13 @@ void CXListCtrl::PreSubclassWindow() {
   SubclassHeader();
 }
 
+BOOL CXListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  if (!CListCtrl::Create(style, rect, parent, id)) return FALSE;
+  NoteThread();
+  SubclassHeader();
+  return TRUE;
+}
+
 void CXListCtrl::SubclassHeader() {
   if (m_HeaderCtrl.m_hWnd) return;
   CHeaderCtrl* header = CListCtrl::GetHeaderCtrl();
@@ -368,11 +375,17 @@ int CXListCtrl::GetHeaderCheckedState(int subItem) const {
 }
 
 void CXListCtrl::UpdateHeaderBox(int subItem) {
-  // A column with a header box shows it ticked exactly when every row is ticked.
+  // A column with a header box shows it ticked exactly when every row that has a box
+  // has it ticked.
   if (GetHeaderCheckedState(subItem) == XHEADERCTRL_NO_IMAGE) return;
-  int count = GetItemCount();
-  SetHeaderCheckedState(subItem, (count > 0 && CountCheckedItems(subItem) == count) ? XHEADERCTRL_CHECKED_IMAGE
-                                                                                    : XHEADERCTRL_UNCHECKED_IMAGE);
+  int boxes = 0, ticked = 0;
+  for (int i = 0; i < GetItemCount(); ++i) {
+    int state = GetCheckbox(i, subItem);
+    if (state == -1) continue;
+    ++boxes;
+    if (state == 1) ++ticked;
+  }
+  SetHeaderCheckedState(subItem, (boxes > 0 && ticked == boxes) ? XHEADERCTRL_CHECKED_IMAGE : XHEADERCTRL_UNCHECKED_IMAGE);
 }
 
 BOOL CXListCtrl::LoadCheckboxImages(UINT bitmapId, int cx, COLORREF mask) {
@@ -452,12 +465,11 @@ BOOL CXListCtrl::CellFromPoint(CPoint point, int* item, int* subItem) const {
 }
 
 bool CXListCtrl::HandleClick(CPoint point) {
+  // A click on the list ends any cell editor first (its window covers only its cell).
+  CloseEditors();
+  if (!::IsWindow(m_hWnd)) return true;
   int item = -1, sub = -1;
-  if (!CellFromPoint(point, &item, &sub)) {
-    CloseEditors();
-    if (item >= 0 && !GetEnabled(item)) return true;
-    return false;
-  }
+  if (!CellFromPoint(point, &item, &sub)) return item >= 0 && !GetEnabled(item);
   XLISTCTRLDATA* first = Cell(item, 0);
   if (!first) return false;
   // A disabled row takes no clicks at all (no selection either).
@@ -477,8 +489,6 @@ bool CXListCtrl::HandleClick(CPoint point) {
     OpenCombo(item, sub);
   } else if (c->bEdit) {
     OpenEdit(item, sub);
-  } else {
-    CloseEditors();
   }
   return false;
 }
@@ -565,15 +575,15 @@ BOOL CXListCtrl::SetEdit(int item, int subItem) {
 }
 
 void CXListCtrl::CloseEditors() {
+  // An editor that has already been told to take its value (it lost the focus) still
+  // does; any other is abandoned.
   if (m_pCombo) {
-    std::unique_ptr<CXCombo> combo = std::move(m_pCombo);
-    combo->Finish(FALSE);
-    if (::IsWindow(combo->m_hWnd)) combo->DestroyWindow();
+    if (m_pCombo->Result() < 0) m_pCombo->Finish(FALSE);
+    OnComboDone(m_pCombo->Result() == 1, reinterpret_cast<LPARAM>(m_pCombo->m_hWnd));
   }
   if (m_pEdit) {
-    std::unique_ptr<CXEdit> edit = std::move(m_pEdit);
-    edit->Finish(FALSE);
-    if (::IsWindow(edit->m_hWnd)) edit->DestroyWindow();
+    if (m_pEdit->Result() < 0) m_pEdit->Finish(FALSE);
+    OnEditDone(m_pEdit->Result() == 1, reinterpret_cast<LPARAM>(m_pEdit->m_hWnd));
   }
   m_editItem = m_editSubItem = -1;
 }
@@ -702,7 +712,8 @@ int CXListCtrl::BoxSize() const {
 }
 
 void CXListCtrl::DrawCheckbox(CDC* dc, CRect& rc, int state, bool enabled) {
-  // The box fits the row: images taller than the row are drawn smaller.
+  // The box fits the row: images taller than the row are drawn smaller. (A right-to-left
+  // list draws on a mirrored DC: the box lands at the cell's visual right by itself.)
   int size = BoxSize();
   if (size > rc.Height() - 2) size = rc.Height() - 2;
   if (size < 4) size = 4;
@@ -759,9 +770,23 @@ void CXListCtrl::DrawCell(NMLVCUSTOMDRAW* cd) {
     else if ((col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT) align = DT_RIGHT;
   }
   rc.DeflateRect(c->nCheckedState != -1 ? 2 : 6, 0, 6, 0);
+  if (GetExStyle() & WS_EX_LAYOUTRTL) align |= DT_RTLREADING;
   dc->SetBkMode(TRANSPARENT);
   dc->SetTextColor(text);
+  CFont* oldFont = nullptr;
+  if (c->bBold) {
+    if (!m_boldFont.GetSafeHandle()) {
+      LOGFONT lf{};
+      CFont* font = GetFont();
+      if (font && font->GetLogFont(&lf)) {
+        lf.lfWeight = FW_BOLD;
+        m_boldFont.CreateFontIndirect(&lf);
+      }
+    }
+    if (m_boldFont.GetSafeHandle()) oldFont = dc->SelectObject(&m_boldFont);
+  }
   dc->DrawText(s, rc, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  if (oldFont) dc->SelectObject(oldFont);
 }
 
 void CXListCtrl::OnCustomDraw(NMHDR* hdr, LRESULT* result) {

@@ -43,6 +43,8 @@ class CXListCtrl : public CListCtrl {
   CXListCtrl();
   ~CXListCtrl() override;
 
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
   // Rows.
   int InsertItem(int item, LPCTSTR text);
   int InsertItem(int item, LPCTSTR text, COLORREF textColor, COLORREF bkColor);
@@ -165,6 +167,7 @@ class CXListCtrl : public CListCtrl {
 
   std::unordered_map<Row*, std::unique_ptr<Row>> m_rows;
   DWORD m_threadId = 0;  // the thread the list lives on
+  CFont m_boldFont;      // the list's font in bold, made on first use
   BOOL m_bToolTips = FALSE;
   CToolTipCtrl m_ToolTip;
   CString m_strTip;

@@ -683,7 +683,7 @@ struct TipClass : ClassProc {
   void ApplyToWidget(const Tool& t) {
     if (!(t.flags & TTF_IDISHWND) && !(t.flags & TTF_SUBCLASS)) return;
     Window* target = Get((t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd);
-    if (target && target->w) target->w->setToolTip(active ? ToQ(t.text) : QString());
+    if (target && target->w) target->w->setToolTip(active ? ToQ(t.text).replace(QLatin1String("\r\n"), QLatin1String("\n")) : QString());
   }
   bool Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) override {
     auto* ti = reinterpret_cast<TOOLINFOW*>(lp);
@@ -750,7 +750,7 @@ void ShowTip(const QString& text, QPoint globalPos, QWidget*) {
     g_tip->setAutoFillBackground(true);
   }
   g_tip->setFont(DefaultGuiFont());
-  g_tip->setText(text);
+  g_tip->setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
   g_tip->adjustSize();
   g_tip->move(globalPos);
   g_tip->show();
@@ -770,6 +770,7 @@ void ApplyPaletteColours(Window* w, UINT ctlMsg) {
       DWORD t = w->style & BS_TYPEMASK;
       msg = (t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_OWNERDRAW) ? 0 : WM_CTLCOLORSTATIC;
     } else if (EqualsNoCase(w->cls, u"ListBox")) msg = WM_CTLCOLORLISTBOX;
+    else if (EqualsNoCase(w->cls, u"ComboBox")) msg = WM_CTLCOLOREDIT;
   }
   if (!msg || !Get(target)) return;
   // Only windows whose parent (or itself) has a C++ object can answer differently.
@@ -789,7 +790,12 @@ void ApplyPaletteColours(Window* w, UINT ctlMsg) {
   if (pal.color(QPalette::WindowText) != tc) { pal.setColor(QPalette::WindowText, tc); pal.setColor(QPalette::Text, tc); pal.setColor(QPalette::ButtonText, tc); changed = true; }
   if (brush && !brush->null) {
     QColor bc = ToQColor(brush->color);
-    if (pal.color(bgRole) != bc) { pal.setColor(bgRole, bc); if (bgRole == QPalette::Window) pal.setColor(QPalette::Button, bc); changed = true; }
+    bool combo = EqualsNoCase(w->cls, u"ComboBox");
+    if (pal.color(bgRole) != bc || (combo && pal.color(QPalette::Button) != bc)) {
+      pal.setColor(bgRole, bc);
+      if (bgRole == QPalette::Window || combo) pal.setColor(QPalette::Button, bc);
+      changed = true;
+    }
     if (w->isDialog) w->dlgBrushColor = brush->color;
   } else if (mode == OPAQUE && !brush) {
     QColor bc = ToQColor(bk);

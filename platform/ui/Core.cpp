@@ -18,6 +18,17 @@
 
 #include "uiimpl.h"
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+// Qt's event queue locks are invisible to the thread sanitizer; the hand-off of a
+// posted call is published to it explicitly.
+#define ZL_TSAN_RELEASE(p) __tsan_release(p)
+#define ZL_TSAN_ACQUIRE(p) __tsan_acquire(p)
+#else
+#define ZL_TSAN_RELEASE(p) ((void)(p))
+#define ZL_TSAN_ACQUIRE(p) ((void)(p))
+#endif
+
 namespace zlui {
 
 // ---------------------------------------------------------------- strings
@@ -48,6 +59,7 @@ struct CallEvent : QEvent {
 class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override {
+    ZL_TSAN_ACQUIRE(e);
     if (e->type() == static_cast<QEvent::Type>(kCallEvent)) {
       static_cast<CallEvent*>(e)->fn();
       return true;
@@ -80,7 +92,9 @@ bool OnUiThread() { QThread* t = g_uiThread.load(std::memory_order_acquire); ret
 
 void PostToUi(std::function<void()> fn) {
   EnsureUi();
-  QCoreApplication::postEvent(g_dispatcher, new CallEvent(std::move(fn)));
+  auto* e = new CallEvent(std::move(fn));
+  ZL_TSAN_RELEASE(e);
+  QCoreApplication::postEvent(g_dispatcher, e);
 }
 
 void RunOnUi(const std::function<void()>& fn) {

@@ -289,10 +289,19 @@ BOOL CDialog::ZlDispatchOkCancel(UINT id) {
   return TRUE;
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message != WM_KEYDOWN || !m_hWnd) return FALSE;
-  if (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
-  if (pMsg->wParam == VK_ESCAPE) return ZlDispatchOkCancel(IDCANCEL);
+namespace {
+// The dialog manager's keys: Escape is IDCANCEL, Enter clicks the focused push button or
+// the default button (a multi-line edit that wants returns keeps it).
+BOOL DialogKey(HWND dlg, MSG* pMsg) {
+  if (!pMsg || pMsg->message != WM_KEYDOWN || !dlg) return FALSE;
+  if (pMsg->hwnd != dlg && !::IsChild(dlg, pMsg->hwnd)) return FALSE;
+  auto send = [dlg](UINT id) {
+    HWND b = ::GetDlgItem(dlg, static_cast<int>(id));
+    if (b && !::IsWindowEnabled(b)) return TRUE;
+    ::SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+    return TRUE;
+  };
+  if (pMsg->wParam == VK_ESCAPE) return send(IDCANCEL);
   if (pMsg->wParam == VK_RETURN) {
     Window* f = Get(pMsg->hwnd);
     if (f && EqualsNoCase(f->cls, u"Button")) {
@@ -303,8 +312,13 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
       }
     }
     if (f && EqualsNoCase(f->cls, u"Edit") && (f->style & ES_MULTILINE) && (f->style & ES_WANTRETURN)) return FALSE;
-    Window* w = Get(m_hWnd);
-    return ZlDispatchOkCancel(w ? w->defId : IDOK);
+    Window* w = Get(dlg);
+    return send(w ? w->defId : IDOK);
   }
   return FALSE;
 }
+}  // namespace
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg) { return DialogKey(m_hWnd, pMsg); }
+
+BOOL IsDialogMessageW(HWND hDlg, LPMSG msg) { return DialogKey(hDlg, msg); }

@@ -20,7 +20,11 @@ std::atomic<int> g_dpi{0};
 int Dpi() {
   int d = g_dpi.load();
   if (d > 0) return d;
-  if (const char* e = getenv("ZLFACE_DPI")) { int v = atoi(e); if (v > 0) return v; }
+  // The screen's logical DPI (tests set theirs through testing::SetDpi).
+  if (UiExists() && QGuiApplication::primaryScreen()) {
+    int v = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    if (v > 0) return v;
+  }
   return 96;
 }
 void SetDpiValue(int dpi) { g_dpi.store(dpi); }
@@ -254,7 +258,8 @@ BOOL DeleteObject(HGDIOBJ obj) {
 
 HGDIOBJ GetStockObject(int index) {
   static std::mutex m;
-  static std::map<int, HGDIOBJ> stock;
+  static auto* stockObjects = new std::map<int, HGDIOBJ>;
+  auto& stock = *stockObjects;
   std::lock_guard<std::mutex> l(m);
   auto it = stock.find(index);
   if (it != stock.end()) return it->second;
@@ -601,10 +606,10 @@ DWORD GetSysColor(int index) {
 
 HBRUSH GetSysColorBrush(int index) {
   static std::mutex m;
-  static std::map<std::pair<int, COLORREF>, HBRUSH> cache;
+  static auto* cache = new std::map<std::pair<int, COLORREF>, HBRUSH>;
   COLORREF c = GetSysColor(index);
   std::lock_guard<std::mutex> l(m);
-  HBRUSH& b = cache[{index, c}];
+  HBRUSH& b = (*cache)[{index, c}];
   if (!b) {
     b = CreateSolidBrush(c);
     static_cast<BrushObject*>(ZLGdiObject::FromHandle(b))->stock = true;

@@ -1,6 +1,7 @@
 // The list-view class (report view on QTreeWidget): columns, items, sub-items, state,
 // check boxes, image lists, owner data (LVN_GETDISPINFO), custom draw and the header.
 #include <QHeaderView>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -30,7 +31,10 @@ class ListDelegate : public QStyledItemDelegate {
 };
 
 struct ListClass : ClassProc {
-  QTreeWidget* t = nullptr;
+  QTreeWidget* t = nullptr;       // the items (and the view in report mode)
+  QListView* icons = nullptr;     // the view in icon mode, over the same model
+  QAbstractItemView* V() const { return icons ? static_cast<QAbstractItemView*>(icons) : t; }
+  QModelIndex Index(int row, int col = 0) const { return t->model()->index(row, col); }
   HWND header = nullptr;
   DWORD ex = 0;
   HIMAGELIST images[3] = {};
@@ -41,7 +45,8 @@ struct ListClass : ClassProc {
 
   int Count() const { return t->topLevelItemCount(); }
   QTreeWidgetItem* Item(int i) const { return (i >= 0 && i < Count()) ? t->topLevelItem(i) : nullptr; }
-  int Columns() const { return t->columnCount(); }
+  int cols = 0;                   // columns inserted (the model always has at least one)
+  int Columns() const { return cols; }
 
   UINT State(int i) const {
     QTreeWidgetItem* it = Item(i);
@@ -242,7 +247,7 @@ bool ListClass::Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) {
         t->addTopLevelItem(it);
       }
       while (Count() > n) delete t->takeTopLevelItem(Count() - 1);
-      t->viewport()->update();
+      V()->viewport()->update();
       *res = TRUE;
       return true;
     }
@@ -269,8 +274,8 @@ bool ListClass::Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) {
       }
       return true;
     }
-    case LVM_ENSUREVISIBLE: if (QTreeWidgetItem* it = Item(i)) t->scrollToItem(it); *res = TRUE; return true;
-    case LVM_REDRAWITEMS: case LVM_UPDATE: t->viewport()->update(); *res = TRUE; return true;
+    case LVM_ENSUREVISIBLE: if (Item(i)) V()->scrollTo(Index(i)); *res = TRUE; return true;
+    case LVM_REDRAWITEMS: case LVM_UPDATE: V()->viewport()->update(); *res = TRUE; return true;
     case LVM_GETHEADER: *res = reinterpret_cast<LRESULT>(header); return true;
     case LVM_SETITEMSTATE: {
       auto* li = reinterpret_cast<LVITEMW*>(lp);
@@ -328,7 +333,8 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
   t->setUniformRowHeights(true);
   t->setItemsExpandable(false);
   t->setAllColumnsShowFocus(true);
-  t->setColumnCount(0);
+  t->setColumnCount(1);
+  t->headerItem()->setText(0, QString());
   t->setHeaderHidden((w->style & LVS_NOCOLUMNHEADER) || (w->style & LVS_TYPEMASK) != LVS_REPORT);
   t->header()->setStretchLastSection(false);
   t->header()->setSectionsClickable(!(w->style & LVS_NOSORTHEADER));
@@ -338,6 +344,29 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
   t->setItemDelegate(new ListDelegate(h, t));
   if (!(w->exStyle & WS_EX_CLIENTEDGE) && !(w->style & WS_BORDER)) t->setFrameShape(QFrame::NoFrame);
   ListClass* lc = p.get();
+  QWidget* shown = t;
+  if ((w->style & LVS_TYPEMASK) == LVS_ICON || (w->style & LVS_TYPEMASK) == LVS_SMALLICON) {
+    // Icon view: a list view in icon mode shows the same items; the tree stays hidden.
+    t->setParent(nullptr);
+    auto* iv = new QListView(parent);
+    t->setParent(iv);
+    t->hide();
+    iv->setModel(t->model());
+    iv->setSelectionModel(t->selectionModel());
+    iv->setViewMode((w->style & LVS_TYPEMASK) == LVS_ICON ? QListView::IconMode : QListView::ListMode);
+    iv->setFlow(QListView::LeftToRight);
+    iv->setWrapping(true);
+    iv->setResizeMode(QListView::Adjust);
+    iv->setMovement(QListView::Static);
+    iv->setUniformItemSizes(true);
+    iv->setSpacing(2);
+    iv->setSelectionMode(t->selectionMode());
+    iv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    iv->setItemDelegate(new ListDelegate(h, iv));
+    if (!(w->exStyle & WS_EX_CLIENTEDGE) && !(w->style & WS_BORDER)) iv->setFrameShape(QFrame::NoFrame);
+    lc->icons = iv;
+    shown = iv;
+  }
   // Selection and check changes become LVN_ITEMCHANGED with old and new state bits.
   auto lastStates = std::make_shared<std::vector<UINT>>();
   QObject::connect(t, &QTreeWidget::itemSelectionChanged, [h, lc] {
@@ -374,19 +403,37 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
     NotifyHdr(cw, &nm.hdr);
   });
   // The header is a child window of the list; its notifications reach the list's parent.
-  QObject::connect(t->header(), &QHeaderView::sectionResized, [h, lc](int section, int, int size) {
-    Window* cw = Get(h);
-    if (!cw || lc->notifyOff) return;
-    HDITEMW item{};
-    item.mask = HDI_WIDTH;
-    item.cxy = size;
-    NMHEADERW nm{};
-    nm.hdr.hwndFrom = lc->header;
-    nm.hdr.idFrom = 0;
-    nm.hdr.code = HDN_ENDTRACKW;
-    nm.iItem = section;
-    nm.pitem = &item;
-    if (cw->parent) Send(cw->parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+  // HDN_ENDTRACKW comes once, when the user lets go of a column edge.
+  struct TrackFilter : QObject {
+    HWND h;
+    ListClass* lc;
+    int pending = -1;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() != QEvent::MouseButtonRelease || pending < 0) return false;
+      int section = pending;
+      pending = -1;
+      Window* cw = Get(h);
+      if (!cw || !cw->parent) return false;
+      HDITEMW item{};
+      item.mask = HDI_WIDTH;
+      item.cxy = lc->t->columnWidth(section);
+      NMHEADERW nm{};
+      nm.hdr.hwndFrom = lc->header;
+      nm.hdr.idFrom = 0;
+      nm.hdr.code = HDN_ENDTRACKW;
+      nm.iItem = section;
+      nm.pitem = &item;
+      Send(cw->parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+      return false;
+    }
+  };
+  auto* tf = new TrackFilter;
+  tf->h = h;
+  tf->lc = lc;
+  tf->setParent(t);
+  t->header()->viewport()->installEventFilter(tf);
+  QObject::connect(t->header(), &QHeaderView::sectionResized, [lc, tf](int section, int, int) {
+    if (!lc->notifyOff) tf->pending = section;
   });
   // Clicks: NM_CLICK / NM_RCLICK / NM_DBLCLK with the item and sub-item under the point.
   struct ClickFilter : QObject {
@@ -398,7 +445,7 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
       Window* cw = Get(h);
       if (!cw) return false;
       QPoint vp = me->position().toPoint();
-      QModelIndex idx = lc->t->indexAt(vp);
+      QModelIndex idx = lc->V()->indexAt(vp);
       UINT code = e->type() == QEvent::MouseButtonDblClick ? (me->button() == Qt::RightButton ? NM_RDBLCLK : NM_DBLCLK)
                                                             : (me->button() == Qt::RightButton ? NM_RCLICK : NM_CLICK);
       if (e->type() == QEvent::MouseButtonRelease && me->button() != Qt::LeftButton && me->button() != Qt::RightButton) return false;
@@ -406,7 +453,7 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
       nm.hdr.code = code;
       nm.iItem = idx.isValid() ? idx.row() : -1;
       nm.iSubItem = idx.isValid() ? idx.column() : 0;
-      QPoint c = QtToClient(cw, lc->t->viewport()->mapTo(lc->t, vp));
+      QPoint c = QtToClient(cw, lc->V()->viewport()->mapTo(lc->V(), vp));
       nm.ptAction = {c.x(), c.y()};
       PostToUi([h = h, nm]() mutable { if (Window* w2 = Get(h)) NotifyHdr(w2, &nm.hdr); });
       return false;
@@ -416,11 +463,11 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
   cf->h = h;
   cf->lc = lc;
   cf->setParent(t);
-  t->viewport()->installEventFilter(cf);
-  Bridge(t->viewport(), w);
+  lc->V()->viewport()->installEventFilter(cf);
+  Bridge(lc->V()->viewport(), w);
   // The header window.
-  *widget = t;
-  w->w = t;
+  *widget = shown;
+  w->w = shown;
   return p;
 }
 
@@ -472,7 +519,8 @@ int CListCtrl::InsertColumn(int col, const LVCOLUMN* column) {
   std::vector<int> widths, aligns;
   for (int k = 0; k < n; ++k) { heads.push_back({hdr->text(k), k}); widths.push_back(t->columnWidth(k)); aligns.push_back(static_cast<int>(hdr->textAlignment(k))); }
   lc->notifyOff = true;
-  t->setColumnCount(n + 1);
+  lc->cols = n + 1;
+  if (n > 0) t->setColumnCount(n + 1);
   // Shift columns right of col (header and cells).
   for (int k = n; k > col; --k) {
     hdr->setText(k, hdr->text(k - 1));
@@ -485,7 +533,10 @@ int CListCtrl::InsertColumn(int col, const LVCOLUMN* column) {
   if (col == 0) fmt = LVCFMT_LEFT;
   Qt::Alignment a = (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
   hdr->setTextAlignment(col, a);
-  for (int r = 0; r < lc->Count(); ++r) { lc->Item(r)->setText(col, QString()); lc->Item(r)->setTextAlignment(col, a); }
+  for (int r = 0; r < lc->Count(); ++r) {
+    if (n > 0) lc->Item(r)->setText(col, QString());
+    lc->Item(r)->setTextAlignment(col, a);
+  }
   t->setColumnWidth(col, (column->mask & LVCF_WIDTH) ? column->cx : 100);
   t->setProperty(("align" + std::to_string(col)).c_str(), static_cast<int>(a));
   lc->notifyOff = false;
@@ -504,7 +555,9 @@ BOOL CListCtrl::DeleteColumn(int col) {
     t->setColumnWidth(k, t->columnWidth(k + 1));
     for (int r = 0; r < lc->Count(); ++r) lc->Item(r)->setText(k, lc->Item(r)->text(k + 1));
   }
-  t->setColumnCount(n - 1);
+  lc->cols = n - 1;
+  if (n > 1) t->setColumnCount(n - 1);
+  else hdr->setText(0, QString());
   lc->notifyOff = false;
   return TRUE;
 }
@@ -553,8 +606,12 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
   ListClass* lc = ListOf(m_hWnd);
   if (!lc) return nullptr;
   if (!lc->header || !IsWindow(lc->header)) {
-    HWND hh = zlui::Create(0, u"SysHeader32", u"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd, 0, nullptr);
-    lc->header = hh;
+    struct HeaderClass : ClassProc {
+      bool Proc(Window*, UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
+    };
+    QHeaderView* hv = lc->t->header();
+    lc->header = Adopt(u"SysHeader32", hv, m_hWnd, 0, std::make_unique<HeaderClass>());
+    Bridge(hv->viewport(), Get(lc->header));
   }
   return static_cast<CHeaderCtrl*>(CWnd::FromHandle(lc->header));
 }
@@ -683,7 +740,11 @@ CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
   lc->images[type] = list ? list->m_hImageList : nullptr;
   int cx = 16, cy = 16;
   if (list) ImageList_GetIconSize(list->m_hImageList, &cx, &cy);
-  if (list) lc->t->setIconSize(QSize(cx, cy));
+  if (list && (type == LVSIL_SMALL || !lc->icons)) lc->t->setIconSize(QSize(cx, cy));
+  if (list && lc->icons && type == LVSIL_NORMAL) {
+    lc->icons->setIconSize(QSize(cx, cy));
+    lc->icons->setGridSize(QSize(cx + 8, cy + QFontMetrics(lc->icons->font()).height() + 8));
+  }
   for (int r = 0; r < lc->Count(); ++r) {
     QTreeWidgetItem* it = lc->Item(r);
     for (int c = 0; c < std::max(1, lc->Columns()); ++c) if (it->data(c, kImageRole).isValid()) lc->SetImage(it, c, it->data(c, kImageRole).toInt());
@@ -700,7 +761,7 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
 
 static RECT ToClientRect(HWND h, ListClass* lc, QRect vr) {
   Window* w = Get(h);
-  QPoint tl = lc->t->viewport()->mapTo(lc->t, vr.topLeft());
+  QPoint tl = lc->V()->viewport()->mapTo(lc->V(), vr.topLeft());
   QPoint c = QtToClient(w, tl);
   if (IsMirrored(w)) return RECT{c.x() - vr.width() + 1, c.y(), c.x() + 1, c.y() + vr.height()};
   return RECT{c.x(), c.y(), c.x() + vr.width(), c.y() + vr.height()};
@@ -710,11 +771,14 @@ BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT) const {
   ListClass* lc = ListOf(m_hWnd);
   QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
   if (!it || !r) return FALSE;
-  QRect vr = lc->t->visualItemRect(it);
-  vr.setLeft(0);
-  int total = 0;
-  for (int c = 0; c < lc->Columns(); ++c) total += lc->t->columnWidth(c);
-  vr.setWidth(std::max(total, 1));
+  QRect vr = lc->V()->visualRect(lc->Index(item));
+  if (!lc->icons) {
+    vr = lc->t->visualItemRect(it);
+    vr.setLeft(0);
+    int total = 0;
+    for (int c = 0; c < lc->Columns(); ++c) total += lc->t->columnWidth(c);
+    vr.setWidth(std::max(total, 1));
+  }
   *r = ToClientRect(m_hWnd, lc, vr);
   return TRUE;
 }
@@ -723,7 +787,7 @@ BOOL CListCtrl::GetSubItemRect(int item, int subItem, int, CRect& r) const {
   ListClass* lc = ListOf(m_hWnd);
   QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
   if (!it || subItem < 0 || subItem >= std::max(1, lc->Columns())) return FALSE;
-  QRect vr = lc->t->visualRect(lc->t->model()->index(item, subItem));
+  QRect vr = lc->V()->visualRect(lc->Index(item, lc->icons ? 0 : subItem));
   r = ToClientRect(m_hWnd, lc, vr);
   return TRUE;
 }
@@ -740,7 +804,7 @@ int CListCtrl::HitTest(LVHITTESTINFO* info) const {
   Window* w = Get(m_hWnd);
   if (!lc || !info) return -1;
   QPoint q = ClientToQt(w, QPoint(info->pt.x, info->pt.y));
-  QModelIndex idx = lc->t->indexAt(lc->t->viewport()->mapFrom(lc->t, q));
+  QModelIndex idx = lc->V()->indexAt(lc->V()->viewport()->mapFrom(lc->V(), q));
   info->iItem = idx.isValid() ? idx.row() : -1;
   info->iSubItem = idx.isValid() ? idx.column() : 0;
   info->flags = idx.isValid() ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
@@ -750,14 +814,14 @@ int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) { return HitTest(info); }
 int CListCtrl::GetTopIndex() const {
   ListClass* lc = ListOf(m_hWnd);
   if (!lc) return 0;
-  QTreeWidgetItem* it = lc->t->itemAt(2, 2);
-  return it ? lc->t->indexOfTopLevelItem(it) : 0;
+  QModelIndex top = lc->V()->indexAt(QPoint(2, 2));
+  return top.isValid() ? top.row() : 0;
 }
 int CListCtrl::GetCountPerPage() const {
   ListClass* lc = ListOf(m_hWnd);
   if (!lc) return 0;
-  int rh = lc->Count() ? lc->t->visualItemRect(lc->Item(0)).height() : QFontMetrics(lc->t->font()).height() + 4;
-  return rh > 0 ? lc->t->viewport()->height() / rh : 0;
+  int rh = lc->Count() ? lc->V()->visualRect(lc->Index(0)).height() : QFontMetrics(lc->t->font()).height() + 4;
+  return rh > 0 ? lc->V()->viewport()->height() / rh : 0;
 }
 COLORREF CListCtrl::GetBkColor() const { ListClass* lc = ListOf(m_hWnd); return lc && lc->bk != CLR_INVALID ? lc->bk : GetSysColor(COLOR_WINDOW); }
 BOOL CListCtrl::SetBkColor(COLORREF c) {
@@ -770,9 +834,9 @@ BOOL CListCtrl::SetBkColor(COLORREF c) {
   return TRUE;
 }
 COLORREF CListCtrl::GetTextColor() const { ListClass* lc = ListOf(m_hWnd); return lc && lc->text != CLR_INVALID ? lc->text : GetSysColor(COLOR_WINDOWTEXT); }
-BOOL CListCtrl::SetTextColor(COLORREF c) { ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->text = c; lc->t->viewport()->update(); return TRUE; }
+BOOL CListCtrl::SetTextColor(COLORREF c) { ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->text = c; lc->V()->viewport()->update(); return TRUE; }
 COLORREF CListCtrl::GetTextBkColor() const { ListClass* lc = ListOf(m_hWnd); return lc && lc->textBk != CLR_INVALID ? lc->textBk : GetBkColor(); }
-BOOL CListCtrl::SetTextBkColor(COLORREF c) { ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->textBk = c; lc->t->viewport()->update(); return TRUE; }
+BOOL CListCtrl::SetTextBkColor(COLORREF c) { ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->textBk = c; lc->V()->viewport()->update(); return TRUE; }
 
 // ---------------------------------------------------------------- CHeaderCtrl
 int CHeaderCtrl::GetItemCount() const { ListClass* lc = ListOfHeader(m_hWnd); return lc ? lc->Columns() : 0; }

@@ -114,7 +114,7 @@ bool SaveWindowPng(HWND hWnd, const std::string& path) {
   return ok;
 }
 
-void Mouse(HWND hWnd, UINT msg, int x, int y) {
+void Mouse(HWND hWnd, UINT msg, int x, int y, UINT keys) {
   RunOnUi([&] {
     Window* w = Get(hWnd);
     if (!w || !w->w) return;
@@ -135,6 +135,8 @@ void Mouse(HWND hWnd, UINT msg, int x, int y) {
       default: break;
     }
     Qt::MouseButtons buttons = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) ? Qt::MouseButtons(button) : Qt::MouseButtons();
+    if (keys & MK_LBUTTON) buttons |= Qt::LeftButton;
+    if (keys & MK_RBUTTON) buttons |= Qt::RightButton;
     QMouseEvent ev(type, QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
     QCursor::setPos(global);
     QApplication::sendEvent(target, &ev);

@@ -469,6 +469,7 @@ class CWnd : public CCmdTarget {
   static const CWnd wndNoTopMost;
 
   CWnd();
+  explicit CWnd(HWND h) : m_hWnd(h) {}
   ~CWnd() override;
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;

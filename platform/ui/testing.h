@@ -73,7 +73,8 @@ void OnModal(std::function<void(HWND)> fn);
 // Input as the user gives it: a mouse message (WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP,
 // WM_MOUSEMOVE) at a point in the window's client coordinates, a key press (and release)
 // with its character, and the caption's close button.
-void Mouse(HWND hWnd, UINT msg, int x, int y);
+// keys: MK_LBUTTON / MK_RBUTTON held during a WM_MOUSEMOVE (a drag).
+void Mouse(HWND hWnd, UINT msg, int x, int y, UINT keys = 0);
 void Click(HWND hWnd, int x, int y, bool right = false);
 void Key(HWND hWnd, UINT vk, char16_t ch = 0);
 void CloseByUser(HWND hWnd);

@@ -123,35 +123,47 @@ uint64_t Mask(int bits) { return bits >= 64 ? ~0ull : ((1ull << bits) - 1); }
 }  // namespace
 
 CARDENCODE_API int LoadCardBitsData(const char* text) {
-  std::lock_guard<std::mutex> l(g_mu);
-  std::string key = text ? text : "";
-  auto& slot = g_tables[key];
-  if (!slot) {
-    slot = ParseTable(key);
-    if (slot->types.empty()) slot = ParseTable(kBuiltIn);
+  try {
+    std::lock_guard<std::mutex> l(g_mu);
+    std::string key = text ? text : "";
+    auto& slot = g_tables[key];
+    if (!slot) {
+      slot = ParseTable(key);
+      if (slot->types.empty()) slot = ParseTable(kBuiltIn);
+    }
+    g_current = slot.get();
+    return static_cast<int>(g_current->types.size());
+  } catch (...) {
+    return 0;
   }
-  g_current = slot.get();
-  return static_cast<int>(g_current->types.size());
 }
 
 CARDENCODE_API int GetAllCardTypeCount() {
-  std::lock_guard<std::mutex> l(g_mu);
-  return static_cast<int>(Current()->types.size());
+  try {
+    std::lock_guard<std::mutex> l(g_mu);
+    return static_cast<int>(Current()->types.size());
+  } catch (...) {
+    return 0;
+  }
 }
 
 CARDENCODE_API int GetAllCardTypeData(strCardTypeData* data, int count) {
-  if (!data || count <= 0) return 0;
-  std::lock_guard<std::mutex> l(g_mu);
-  const Table* t = Current();
-  int n = 0;
-  for (; n < count && n < static_cast<int>(t->types.size()); ++n) {
-    const CardType& c = *t->types[n];
-    data[n].nCardType = c.card.nCardType;
-    data[n].nTotalBits = c.card.nTotalBits;
-    data[n].nReserved = 0;
-    data[n].pName = c.name.c_str();
+  try {
+    if (!data || count <= 0) return 0;
+    std::lock_guard<std::mutex> l(g_mu);
+    const Table* t = Current();
+    int n = 0;
+    for (; n < count && n < static_cast<int>(t->types.size()); ++n) {
+      const CardType& c = *t->types[n];
+      data[n].nCardType = c.card.nCardType;
+      data[n].nTotalBits = c.card.nTotalBits;
+      data[n].nReserved = 0;
+      data[n].pName = c.name.c_str();
+    }
+    return n;
+  } catch (...) {
+    return 0;
   }
-  return n;
 }
 
 // The position is the 1-based index into the current table (0 ends the list).
@@ -175,48 +187,60 @@ CARDENCODE_API int CardBitsListGetNext(void** pos) {
 }
 
 CARDENCODE_API const strCustomizeCard* GetCustomizeCard(int id) {
-  std::lock_guard<std::mutex> l(g_mu);
-  const CardType* t = Find(id);
-  return t ? &t->card : nullptr;
+  try {
+    std::lock_guard<std::mutex> l(g_mu);
+    const CardType* t = Find(id);
+    return t ? &t->card : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 CARDENCODE_API int CardEncode(BYTE type, BYTE* code, INT64 facility, INT64 number) {
-  if (!code) return 0;
-  std::memset(code, 0, 8);
-  std::lock_guard<std::mutex> l(g_mu);
-  const CardType* t = Find(type);
-  if (!t) return 0;
-  const strCustomizeCard& c = t->card;
-  uint64_t f = static_cast<uint64_t>(facility), n = static_cast<uint64_t>(number);
-  if (facility < 0 && c.nFacilityBits < 64) return 0;
-  if (number < 0 && c.nNumberBits < 64) return 0;
-  if ((f & ~Mask(c.nFacilityBits)) != 0 || (n & ~Mask(c.nNumberBits)) != 0) return 0;
-  uint64_t v = (c.nFacilityBits ? (f << c.nFacilityShift) : 0) | (n << c.nNumberShift);
-  if (c.nParity) {
-    int data = c.nFacilityBits + c.nNumberBits;
-    int high = (data + 1) / 2;  // the upper half carries the even parity bit
-    uint64_t payload = v >> 1;
-    uint64_t upper = payload >> (data - high);
-    uint64_t lower = payload & Mask(data - high);
-    if (Parity(upper)) v |= 1ull << (data + 1);
-    if (!Parity(lower)) v |= 1ull;
+  try {
+    if (!code) return 0;
+    std::memset(code, 0, 8);
+    std::lock_guard<std::mutex> l(g_mu);
+    const CardType* t = Find(type);
+    if (!t) return 0;
+    const strCustomizeCard& c = t->card;
+    uint64_t f = static_cast<uint64_t>(facility), n = static_cast<uint64_t>(number);
+    if (facility < 0 && c.nFacilityBits < 64) return 0;
+    if (number < 0 && c.nNumberBits < 64) return 0;
+    if ((f & ~Mask(c.nFacilityBits)) != 0 || (n & ~Mask(c.nNumberBits)) != 0) return 0;
+    uint64_t v = (c.nFacilityBits ? (f << c.nFacilityShift) : 0) | (n << c.nNumberShift);
+    if (c.nParity) {
+      int data = c.nFacilityBits + c.nNumberBits;
+      int high = (data + 1) / 2;  // the upper half carries the even parity bit
+      uint64_t payload = v >> 1;
+      uint64_t upper = payload >> (data - high);
+      uint64_t lower = payload & Mask(data - high);
+      if (Parity(upper)) v |= 1ull << (data + 1);
+      if (!Parity(lower)) v |= 1ull;
+    }
+    for (int i = 0; i < 8; ++i) code[i] = static_cast<BYTE>(v >> (8 * i));
+    return 1;
+  } catch (...) {
+    return 0;
   }
-  for (int i = 0; i < 8; ++i) code[i] = static_cast<BYTE>(v >> (8 * i));
-  return 1;
 }
 
 CARDENCODE_API int CardDecode(int type, INT64* facility, INT64* number, const BYTE* code) {
-  if (!code) return 0;
-  std::lock_guard<std::mutex> l(g_mu);
-  const CardType* t = Find(type);
-  if (!t) return 0;
-  const strCustomizeCard& c = t->card;
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(code[i]) << (8 * i);
-  uint64_t f = c.nFacilityBits ? (v >> c.nFacilityShift) & Mask(c.nFacilityBits) : 0;
-  uint64_t n = (v >> c.nNumberShift) & Mask(c.nNumberBits);
-  if (facility) *facility = static_cast<INT64>(f);
-  if (number) *number = static_cast<INT64>(n);
-  if (c.nFacilityBits && c.nNumberBits) return 1;
-  return c.nFacilityBits ? 2 : 3;
+  try {
+    if (!code) return 0;
+    std::lock_guard<std::mutex> l(g_mu);
+    const CardType* t = Find(type);
+    if (!t) return 0;
+    const strCustomizeCard& c = t->card;
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(code[i]) << (8 * i);
+    uint64_t f = c.nFacilityBits ? (v >> c.nFacilityShift) & Mask(c.nFacilityBits) : 0;
+    uint64_t n = (v >> c.nNumberShift) & Mask(c.nNumberBits);
+    if (facility) *facility = static_cast<INT64>(f);
+    if (number) *number = static_cast<INT64>(n);
+    if (c.nFacilityBits && c.nNumberBits) return 1;
+    return c.nFacilityBits ? 2 : 3;
+  } catch (...) {
+    return 0;
+  }
 }

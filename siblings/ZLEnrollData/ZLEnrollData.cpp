@@ -146,11 +146,15 @@ void Utf8ToWide(const std::string& s, WCHAR* out, size_t cap) {
 }  // namespace
 
 ZLENROLLDATA_API int ZLEnrollData_New(void* db) {
-  if (!db) return 0;
-  std::lock_guard<std::recursive_mutex> l(g_mu);
-  Load();
-  g_s.open = true;
-  return 1;
+  try {
+    if (!db) return 0;
+    std::lock_guard<std::recursive_mutex> l(g_mu);
+    Load();
+    g_s.open = true;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
 }
 
 ZLENROLLDATA_API void ZLEnrollData_Delete() {
@@ -187,20 +191,24 @@ ZLENROLLDATA_API int ZLEnrollData_GetTimeScheduleData(int setNo, int* dayCount, 
 }
 
 ZLENROLLDATA_API int ZLEnrollData_GetRectNumber(int, int dayCode, int) {
-  std::lock_guard<std::recursive_mutex> l(g_mu);
-  g_s.rects.clear();
-  auto it = g_s.days.find(dayCode);
-  std::string slots = it == g_s.days.end() ? Slots("") : it->second;
-  size_t i = 0;
-  while (i < slots.size()) {
-    size_t j = i;
-    while (j < slots.size() && slots[j] == slots[i]) ++j;
-    // A hair above the exact fraction, so that fraction x 288 truncates to the run.
-    float frac = (static_cast<float>(j - i) + 0.01f) / static_cast<float>(ZLENROLL_SLOTS_PER_DAY);
-    g_s.rects.emplace_back(slots[i] == '1' ? 1 : 0, frac);
-    i = j;
+  try {
+    std::lock_guard<std::recursive_mutex> l(g_mu);
+    g_s.rects.clear();
+    auto it = g_s.days.find(dayCode);
+    std::string slots = it == g_s.days.end() ? Slots("") : it->second;
+    size_t i = 0;
+    while (i < slots.size()) {
+      size_t j = i;
+      while (j < slots.size() && slots[j] == slots[i]) ++j;
+      // A hair above the exact fraction, so that fraction x 288 truncates to the run.
+      float frac = (static_cast<float>(j - i) + 0.01f) / static_cast<float>(ZLENROLL_SLOTS_PER_DAY);
+      g_s.rects.emplace_back(slots[i] == '1' ? 1 : 0, frac);
+      i = j;
+    }
+    return static_cast<int>(g_s.rects.size());
+  } catch (...) {
+    return 0;
   }
-  return static_cast<int>(g_s.rects.size());
 }
 
 ZLENROLLDATA_API int ZLEnrollData_GetRectPercent(int k, int* kind, float* fraction) {
@@ -232,15 +240,23 @@ ZLENROLLDATA_API int ZLEnrollData_GetWorkTimeData(int, int day, int* length, BYT
 }
 
 ZLENROLLDATA_API int ZLEnrollData_SaveDataToDB(int, int, int) {
-  std::lock_guard<std::recursive_mutex> l(g_mu);
-  if (!g_s.open) return 0;
-  return Save() ? 1 : 0;
+  try {
+    std::lock_guard<std::recursive_mutex> l(g_mu);
+    if (!g_s.open) return 0;
+    return Save() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
 }
 
 ZLENROLLDATA_API int ZLEnrollData_GetDBPath(char* path, int capacity) {
-  if (!path || capacity <= 0) return 0;
-  std::string p = DbPath();
-  if (static_cast<int>(p.size()) >= capacity) return 0;
-  std::memcpy(path, p.c_str(), p.size() + 1);
-  return 1;
+  try {
+    if (!path || capacity <= 0) return 0;
+    std::string p = DbPath();
+    if (static_cast<int>(p.size()) >= capacity) return 0;
+    std::memcpy(path, p.c_str(), p.size() + 1);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <new>
 #include <sstream>
 #include <string>
 #include <strings.h>
@@ -98,7 +99,24 @@ class CEngine final : public CHumanDetection {
   bool Reserved5() override { return false; }
   void ReleaseFR() override { ready_ = false; }
 
-  bool EnrollFace(const BYTE* bgr, int w, int h, char* name, int) override {
+  bool EnrollFace(const BYTE* bgr, int w, int h, char* name, int quality) override {
+    try {
+      return Enroll(bgr, w, h, name, quality);
+    } catch (...) {
+      return false;
+    }
+  }
+
+  int RemoveEnrolledFace(int camera, const char* folder, int entry) override {
+    try {
+      return Remove(camera, folder, entry);
+    } catch (...) {
+      return 0;
+    }
+  }
+
+ private:
+  bool Enroll(const BYTE* bgr, int w, int h, char* name, int) {
     if (!ready_ || !landmarks_ || !bgr || w <= 0 || h <= 0 || !name) return false;
     std::string person(name, strnlen(name, 259));
     if (person.find('\n') != std::string::npos || person.find('\r') != std::string::npos) return false;
@@ -118,7 +136,7 @@ class CEngine final : public CHumanDetection {
     return WriteIndex(dir, idx);
   }
 
-  int RemoveEnrolledFace(int camera, const char* folder, int entry) override {
+  int Remove(int camera, const char* folder, int entry) {
     if (!folder || camera < 0) return 0;
     std::lock_guard<std::mutex> l(g_storeMu);
     std::string dir = StoreDir(folder, camera);
@@ -132,7 +150,6 @@ class CEngine final : public CHumanDetection {
     return WriteIndex(dir, idx) ? 1 : 0;
   }
 
- private:
   int camera_ = 0;
   std::string folder_;
   bool ready_ = false;
@@ -141,6 +158,6 @@ class CEngine final : public CHumanDetection {
 
 }  // namespace
 
-ZELHHD_API CHumanDetection* CreateHumanDetection() { return new CEngine(); }
+ZELHHD_API CHumanDetection* CreateHumanDetection() { return new (std::nothrow) CEngine(); }
 
 ZELHHD_API void ReleaseHumanDetection(CHumanDetection* engine) { delete static_cast<CEngine*>(engine); }

@@ -24,6 +24,8 @@ const Fixture kLayouts[] = {
     {3, 1620, 4, 8, 12, 272, 532, 792, 1052, 1312},
 };
 
+void PrintTo(const Fixture& f, std::ostream* os) { *os << "layout " << f.layout; }
+
 void PutInt(std::vector<BYTE>& b, size_t off, int32_t v) { std::memcpy(&b[off], &v, 4); }
 void PutText(std::vector<BYTE>& b, size_t off, const std::string& s) {
   std::memcpy(&b[off], s.data(), s.size());

@@ -1,5 +1,6 @@
 // The HTTP side of the fake devices: server, request log, faults, auth, routing.
 #include "FakeDevice.h"
+#include "FakeArchive.h"
 
 #include <httplib.h>
 
@@ -50,7 +51,29 @@ bool FakeDevice::Start(int port) {
   server_->set_payload_max_length(1024ull * 1024 * 1024);
   auto h = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
   server_->Get(".*", h);
-  server_->Post(".*", h);
+  // POST bodies are read here: the library's own reading refuses url-encoded bodies
+  // over 8 KB (413), and registrations carry pictures.
+  server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+    httplib::Request full = req;
+    if (req.is_multipart_form_data()) {
+      auto last = full.files.end();
+      reader(
+          [&](const httplib::MultipartFormData& file) {
+            last = full.files.emplace(file.name, file);
+            return true;
+          },
+          [&](const char* data, size_t n) {
+            if (last != full.files.end()) last->second.content.append(data, n);
+            return true;
+          });
+    } else {
+      reader([&](const char* data, size_t n) {
+        full.body.append(data, n);
+        return true;
+      });
+    }
+    Serve(full, res);
+  });
   server_->Put(".*", h);
   {
     std::lock_guard<std::mutex> l(stallMu_);
@@ -67,7 +90,12 @@ bool FakeDevice::Start(int port) {
     return false;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!server_->is_running()) {
+    Stop();
+    port_ = 0;
+    return false;
+  }
   return true;
 }
 
@@ -171,6 +199,7 @@ void FakeDevice::Serve(const httplib::Request& req, httplib::Response& res) {
   if (strncasecmp(ctype.c_str(), "multipart/form-data", 19) == 0) {
     for (const auto& [name, part] : req.files) {
       rq.files[name] = part.content;
+      rq.fileTypes[name] = part.content_type;
       if (part.filename.empty()) rq.form[name] = part.content;
     }
   } else if (strncasecmp(ctype.c_str(), "application/x-www-form-urlencoded", 33) == 0) {
@@ -303,6 +332,10 @@ FakeDevice::Answer FakeDevice::HandleJsonFamily(const RecordedRequest& rq) {
   if (type_ == 7 && rq.files.count("upload_file")) {
     std::lock_guard<std::mutex> l(store_.mu);
     store_.importedArchives.push_back(rq.files.at("upload_file"));
+    if (store_.realArchive && !LoadPeopleArchive(store_, rq.files.at("upload_file"))) {
+      a.body = "{\"command\":\"import_data\",\"status\":\"fail_import_file\"}";
+      return a;
+    }
     a.body = "{\"command\":\"import_data\",\"status\":\"SUCCESS\"}";
     return a;
   }
@@ -317,7 +350,7 @@ FakeDevice::Answer FakeDevice::HandleJsonFamily(const RecordedRequest& rq) {
       return a;
     }
     a.contentType = "application/zip";
-    a.body = store_.exportArchive;
+    a.body = store_.realArchive ? BuildPeopleArchive(store_) : store_.exportArchive;
     return a;
   }
   a.body = RunJsonCommand(store_, type_, rq.apibody);
@@ -346,7 +379,7 @@ FakeDevice::Answer FakeDevice::HandleExportImport(const RecordedRequest& rq) {
     std::lock_guard<std::mutex> l(store_.mu);
     if (rq.params.count("Export")) {
       std::string token = "export_" + std::to_string(exports_.size() + 1) + ".zip";
-      exports_[token] = store_.exportArchive;
+      exports_[token] = store_.realArchive ? BuildPeopleArchive(store_) : store_.exportArchive;
       a.body = token;
       return a;
     }
@@ -366,7 +399,7 @@ FakeDevice::Answer FakeDevice::HandleExportImport(const RecordedRequest& rq) {
   if (f != rq.files.end() && !f->second.empty()) {
     std::lock_guard<std::mutex> l(store_.mu);
     store_.importedArchives.push_back(f->second);
-    verdict = "import_ok";
+    if (!store_.realArchive || LoadPeopleArchive(store_, f->second)) verdict = "import_ok";
   }
   a.status = 302;
   a.headers.emplace("Location", "http://127.0.0.1:" + std::to_string(port_) + "/result.html?" + verdict);

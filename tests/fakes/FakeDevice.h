@@ -70,8 +70,12 @@ class Store {
   Json::Value gwdRule{Json::nullValue};
   std::string exportArchive = std::string("PK\x03\x04", 4) + "fake-archive";
   std::vector<std::string> importedArchives;
+  // Export a zip of the people and load imported ones into them (FakeArchive.h);
+  // false: export exportArchive as it stands and keep imports unread.
+  bool realArchive = true;
   int maxPeople = 100000000;           // "fail_user_overamount" beyond
   size_t maxPictureBytes = 0;          // "fail_pic_oversize" beyond (0: no limit)
+  size_t maxDbBytes = 0;               // "fail_db_oversize" when the stored pictures would pass it (0: no limit)
   int exportPolls = 2;                 // "backing_copy" answers before the archive
   int nextXmlId = 1;
   std::string lastTime;                // XML: last time set
@@ -94,6 +98,7 @@ struct RecordedRequest {
   std::map<std::string, std::string> form;          // decoded form fields (urlencoded bodies)
   std::map<std::string, std::string> params;        // decoded query parameters
   std::map<std::string, std::string> files;         // multipart parts: name -> content
+  std::map<std::string, std::string> fileTypes;     // multipart parts: name -> content type
   std::string apibody;                              // decoded "apibody" field (JSON families)
   std::string basicUser, basicPassword;             // from an Authorization: Basic header
   bool hasBasicAuth = false;
@@ -108,7 +113,7 @@ struct Fault {
   bool truncate = false;        // announce the whole body, send half, close
   bool nonJson = false;         // answer an HTML page instead of the reply
   bool wrongCommand = false;    // JSON reply with another "command"
-  std::optional<std::string> body;  // answer exactly these bytes
+  std::optional<std::string> body{};  // answer exactly these bytes
 };
 
 class FakeDevice {

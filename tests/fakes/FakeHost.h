@@ -31,9 +31,9 @@ struct HostFault {
   bool noReplyFlag = false;     // answers, but leaves the reply flag 0
   bool wrongRequestId = false;
   bool wrongSubCommand = false;
-  std::optional<int> replyLength;  // overrides the record's reply length
-  std::optional<int> dataLength;   // overrides the reply head's data length
-  std::optional<std::vector<uint8_t>> data;  // reply data to answer with
+  std::optional<int> replyLength{};  // overrides the record's reply length
+  std::optional<int> dataLength{};   // overrides the reply head's data length
+  std::optional<std::vector<uint8_t>> data{};  // reply data to answer with
 };
 
 class FakeHost : public ZL_CMD_CALLBACK {

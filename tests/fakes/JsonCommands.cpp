@@ -161,6 +161,13 @@ std::string RunJsonCommand(Store& st, int type, const std::string& apibody) {
       for (const auto& t : p.pictures)
         if (Base64Decode(t).size() > st.maxPictureBytes)
           return Status(cmd, "fail_pic_oversize", ",\"limit\":" + Q(std::to_string(st.maxPictureBytes / 1024)));
+    if (st.maxDbBytes) {
+      size_t total = 0;
+      for (const auto& q : st.people)
+        for (const auto& t : q.pictures) total += Base64Decode(t).size();
+      for (const auto& t : p.pictures) total += Base64Decode(t).size();
+      if (total > st.maxDbBytes) return Status(cmd, "fail_db_oversize");
+    }
     bool append = body["append"].isBool() && body["append"].asBool();
     for (auto& q : st.people) {
       if (q.uuid != uuid) continue;

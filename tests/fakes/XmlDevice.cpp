@@ -33,9 +33,12 @@ std::string Cdata(const std::string& v) {
   return out;
 }
 
+// All text of an element (a value split over several CDATA sections comes whole).
 std::string Text(const tinyxml2::XMLElement* e) {
-  const char* t = e ? e->GetText() : nullptr;
-  return t ? t : "";
+  std::string out;
+  for (const tinyxml2::XMLNode* n = e ? e->FirstChild() : nullptr; n; n = n->NextSibling())
+    if (const tinyxml2::XMLText* t = n->ToText()) out += t->Value();
+  return out;
 }
 
 const tinyxml2::XMLElement* Child(const tinyxml2::XMLElement* e, const char* name) {

@@ -21,6 +21,8 @@ const ZLDialogItem kItems[] = {
 };
 const ZLDialogTemplate kTmpl = {kTemplate, 240, 132, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
                                 u"Kits", u"MS Shell Dlg", 8, kItems, static_cast<int>(std::size(kItems))};
+const ZLDialogTemplate kTmplRtl = {kTemplateRtl, 240, 132, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+                                   WS_EX_LAYOUTRTL, u"Kits", u"MS Shell Dlg", 8, kItems, static_cast<int>(std::size(kItems))};
 
 void FillIcon(HDC hdc, int cx, int cy, COLORREF c) {
   CDC* dc = CDC::FromHandle(hdc);
@@ -56,6 +58,7 @@ void RegisterResources() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterDialogTemplate(kTemplate, &kTmpl);
+    RegisterDialogTemplate(kTemplateRtl, &kTmplRtl);
     RegisterIconResource(kIconIn, 32, [](HDC h, int cx, int cy) { FillIcon(h, cx, cy, RGB(0, 160, 0)); });
     RegisterIconResource(kIconOut, 32, [](HDC h, int cx, int cy) { FillIcon(h, cx, cy, RGB(0, 90, 200)); });
     RegisterIconResource(kIconDis, 32, [](HDC h, int cx, int cy) { FillIcon(h, cx, cy, RGB(160, 160, 160)); });
@@ -65,6 +68,9 @@ void RegisterResources() {
 }
 
 BEGIN_MESSAGE_MAP(KitDialog, CDialog)
+  ON_REGISTERED_MESSAGE(WM_XLISTCTRL_CHECKBOX_CLICKED, OnCheckboxClicked)
+  ON_REGISTERED_MESSAGE(WM_XLISTCTRL_COMBO_SELECTION, OnComboSelection)
+  ON_REGISTERED_MESSAGE(WM_XLISTCTRL_EDIT_END, OnEditEnd)
   ON_NOTIFY(LVN_COLUMNCLICK, kList, OnColumnClick)
   ON_BN_CLICKED(kBtnAdd, OnAdd)
 END_MESSAGE_MAP()
@@ -76,14 +82,6 @@ void KitDialog::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, kBtnRemove, m_remove);
   DDX_Control(pDX, kBtnTip, m_tip);
   DDX_Control(pDX, kCard, m_card);
-}
-
-// The list's registered messages, as the parent receives them.
-LRESULT KitDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_XLISTCTRL_CHECKBOX_CLICKED) checkClicks.emplace_back(wParam, lParam);
-  if (message == WM_XLISTCTRL_COMBO_SELECTION) comboPicks.emplace_back(wParam, lParam);
-  if (message == WM_XLISTCTRL_EDIT_END) editEnds.emplace_back(wParam, lParam);
-  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 void KitDialog::OnColumnClick(NMHDR* hdr, LRESULT* result) {

@@ -11,6 +11,7 @@
 namespace kittest {
 
 constexpr UINT kTemplate = 9100;
+constexpr UINT kTemplateRtl = 9102;  // the same, right to left
 constexpr int kList = 101, kBtnAdd = 102, kBtnRemove = 103, kBtnTip = 104, kCard = 105, kNext = 106;
 constexpr UINT kIconIn = 9201, kIconOut = 9202, kIconDis = 9203, kChecks = 9210, kChecksBig = 9211;
 
@@ -28,8 +29,10 @@ class KitDialog : public CDialog {
   int addClicks = 0;
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg LRESULT OnCheckboxClicked(WPARAM wParam, LPARAM lParam) { checkClicks.emplace_back(wParam, lParam); return 0; }
+  afx_msg LRESULT OnComboSelection(WPARAM wParam, LPARAM lParam) { comboPicks.emplace_back(wParam, lParam); return 0; }
+  afx_msg LRESULT OnEditEnd(WPARAM wParam, LPARAM lParam) { editEnds.emplace_back(wParam, lParam); return 0; }
   afx_msg void OnColumnClick(NMHDR* hdr, LRESULT* result);
   afx_msg void OnAdd() { ++addClicks; }
   DECLARE_MESSAGE_MAP()

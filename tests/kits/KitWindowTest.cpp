@@ -301,11 +301,24 @@ TEST_F(KitWindow, HeaderBoxTicksTheWholeColumn) {
   EXPECT_EQ(l.GetCheckbox(0, 1), 0);
   EXPECT_EQ(dlg->columnClicks.size(), 3u);
 
-  // Ticking every row by hand ticks the header box.
-  for (int i = 0; i < l.GetItemCount(); ++i) l.SetCheckbox(i, 0, 1);
+  // Ticking every box by hand ticks the header box (the row without a box does not count).
+  for (int i = 0; i < 3; ++i) l.SetCheckbox(i, 0, 1);
+  EXPECT_EQ(l.GetCheckbox(3, 0), -1);
   EXPECT_EQ(l.GetHeaderCheckedState(0), XHEADERCTRL_CHECKED_IMAGE);
   l.SetCheckbox(1, 0, 0);
   EXPECT_EQ(l.GetHeaderCheckedState(0), XHEADERCTRL_UNCHECKED_IMAGE);
+}
+
+TEST_F(KitWindow, ListCreatedAtRunTimeHasItsHeaderBox) {
+  CXListCtrl l;
+  ASSERT_TRUE(l.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(10, 10, 200, 120), dlg.get(), 4700));
+  l.InsertColumn(0, u"Camera Name", LVCFMT_LEFT, 150);
+  l.InsertItem(0, u"Gate");
+  l.SetCheckbox(0, 0, 0);
+  EXPECT_TRUE(l.SetHeaderCheckedState(0, XHEADERCTRL_UNCHECKED_IMAGE));
+  l.SetCheckbox(0, 0, 1);
+  EXPECT_EQ(l.GetHeaderCheckedState(0), XHEADERCTRL_CHECKED_IMAGE);
+  l.DestroyWindow();
 }
 
 TEST_F(KitWindow, CellTooltipsShowPerCell) {
@@ -372,6 +385,28 @@ TEST_F(KitWindow, EditCellTakesTextOnEnterAndDropsItOnEscape) {
   ASSERT_TRUE(zt::PumpUntil([&] { return l.GetActiveEdit() == nullptr; }, 2000));
   EXPECT_EQ(l.GetItemText(1, 2), CString(u"10.0.0.9"));
   EXPECT_EQ(dlg->editEnds.size(), 1u);
+
+  // Moving the focus away takes the text.
+  Click(1, 2);
+  edit = l.GetActiveEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->SetWindowText(u"10.0.0.7");
+  edit->SendMessage(WM_KILLFOCUS, 0, 0);
+  ASSERT_TRUE(zt::PumpUntil([&] { return l.GetActiveEdit() == nullptr; }, 2000));
+  EXPECT_EQ(l.GetItemText(1, 2), CString(u"10.0.0.7"));
+  EXPECT_EQ(dlg->editEnds.size(), 2u);
+
+  // A click on the list moves the focus first, then lands: the text is still taken.
+  Click(1, 2);
+  edit = l.GetActiveEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->SetWindowText(u"10.0.0.5");
+  edit->SendMessage(WM_KILLFOCUS, 0, 0);
+  Click(0, 1);
+  EXPECT_EQ(l.GetActiveEdit(), nullptr);
+  EXPECT_EQ(l.GetItemText(1, 2), CString(u"10.0.0.5"));
+  zt::PumpFor(20);
+  EXPECT_EQ(dlg->editEnds.size(), 3u);
 }
 
 // ---------------------------------------------------------------- COXMaskedEdit

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "KitDialog.h"
 #include "TestEnv.h"
@@ -21,14 +22,16 @@ std::string ScreensDir() {
   std::string dir = env && *env ? env : "/work/screens";
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
+  // Where the screens folder cannot be written, the test's own folder takes the pictures.
+  if (::access(dir.c_str(), W_OK) != 0) return zltest::TempDir();
   return dir;
 }
 
-void Shoot(int dpi, const std::string& name) {
+void Shoot(int dpi, const std::string& name, UINT templateId = kTemplate) {
   zt::SetDpi(dpi);
   RegisterResources();
-  auto dlg = std::make_unique<KitDialog>();
-  ASSERT_TRUE(dlg->Create(kTemplate));
+  auto dlg = std::make_unique<KitDialog>(templateId);
+  ASSERT_TRUE(dlg->Create(templateId));
   const bool big = dpi > 96;
   CXListCtrl& l = dlg->m_list;
   ASSERT_TRUE(l.LoadCheckboxImages(big ? kChecksBig : kChecks, big ? 26 : 13, RGB(255, 0, 255)));
@@ -57,6 +60,7 @@ void Shoot(int dpi, const std::string& name) {
     l.SetEnabled(i, r.enabled);
   }
   l.SetItemTextColor(0, 1, RGB(0, 128, 0));
+  l.SetBold(1, 1, TRUE);
   CButtonST* buttons[] = {&dlg->m_add, &dlg->m_remove, &dlg->m_tip};
   COLORREF bk = ::GetSysColor(COLOR_BTNFACE);
   for (CButtonST* b : buttons) {
@@ -84,6 +88,7 @@ void Shoot(int dpi, const std::string& name) {
 TEST(KitScreenshot, DialogAt96And144Dpi) {
   Shoot(96, "kits-dialog-96.png");
   Shoot(144, "kits-dialog-144.png");
+  Shoot(96, "kits-dialog-rtl-96.png", kTemplateRtl);
   zt::Verify();
 }
 

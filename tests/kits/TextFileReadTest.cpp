@@ -81,3 +81,26 @@ TEST(TextFileRead, ReadJoinsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a signature the text is in the ANSI code page of the setting.
+TEST(TextFileRead, AnsiFollowsTheCodePageSetting) {
+  ::setenv("ZLFACE_ANSI_CODEPAGE", "1252", 1);
+  std::string path = zltest::TempDir() + "/ansi.txt";
+  zltest::WriteFile(path, "Gr\xFCn\r\nK\xF6ln");
+  CString wide(path.c_str());
+  CTextFileRead f(wide.GetString());
+  EXPECT_EQ(f.GetCodePage(), static_cast<UINT>(CP_ACP));
+  std::vector<std::u16string> lines = ReadAll(f);
+  ::unsetenv("ZLFACE_ANSI_CODEPAGE");
+  EXPECT_EQ(lines, (std::vector<std::u16string>{u"Gr\u00fcn", u"K\u00f6ln"}));
+
+  // A code page set on the reader wins.
+  zltest::WriteFile(path, "\xC4\xE3");
+  CTextFileRead g(wide.GetString());
+  g.SetCodePage(936);
+  EXPECT_EQ(ReadAll(g), (std::vector<std::u16string>{u"\u4f60"}));
+}
+
+}  // namespace

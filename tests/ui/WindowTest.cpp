@@ -455,3 +455,246 @@ TEST_F(WindowTest, MetricsFollowTheDpi) {
 }
 
 }  // namespace
+
+namespace {
+
+class CDlgIcons : public CDialog {
+ public:
+  CDlgIcons() : CDialog(6001) {}
+  std::vector<std::pair<int, UINT>> changes;  // item, new state
+  int clicked = -2;
+ protected:
+  afx_msg void OnChanged(NMHDR* hdr, LRESULT*) {
+    auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+    changes.push_back({nm->iItem, nm->uNewState});
+  }
+  afx_msg void OnClick(NMHDR* hdr, LRESULT*) { clicked = reinterpret_cast<NMITEMACTIVATE*>(hdr)->iItem; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDlgIcons, CDialog)
+  ON_NOTIFY(LVN_ITEMCHANGED, 3002, OnChanged)
+  ON_NOTIFY(NM_CLICK, 3002, OnClick)
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, IconViewShowsImageListThumbnailsAndTakesClicks) {
+  CDlgIcons dlg;
+  ASSERT_TRUE(dlg.Create(6001, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(LVS_ICON | LVS_SINGLESEL | WS_VISIBLE | WS_BORDER, CRect(0, 0, 300, 200), &dlg, 3002));
+  CImageList thumbs;
+  ASSERT_TRUE(thumbs.Create(64, 64, ILC_COLOR32, 0, 1));
+  thumbs.SetImageCount(3);
+  HBITMAP bmp = CreateCompatibleBitmap(nullptr, 64, 64);
+  CBitmap b;
+  b.Attach(bmp);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(thumbs.Replace(i, &b, nullptr));
+  list.SetImageList(&thumbs, LVSIL_NORMAL);
+  for (int i = 0; i < 3; ++i) list.InsertItem(i, u"", i);
+  zt::PumpFor(20);
+  CRect r1;
+  ASSERT_TRUE(list.GetItemRect(1, &r1, LVIR_BOUNDS));
+  CRect r0;
+  list.GetItemRect(0, &r0, LVIR_BOUNDS);
+  EXPECT_GT(r1.left, r0.left);  // laid out side by side
+  EXPECT_GE(r1.Height(), 64);
+  zt::Click(list.m_hWnd, r1.CenterPoint().x, r1.CenterPoint().y);
+  zt::PumpFor(20);
+  EXPECT_EQ(dlg.clicked, 1);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+  ASSERT_FALSE(dlg.changes.empty());
+  EXPECT_EQ(dlg.changes.back().first, 1);
+  EXPECT_TRUE(dlg.changes.back().second & LVIS_SELECTED);
+  list.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
+TEST_F(WindowTest, CheckBoxesReportStateImageChanges) {
+  CDlgIcons dlg;
+  ASSERT_TRUE(dlg.Create(6001, nullptr));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(LVS_REPORT | WS_VISIBLE, CRect(0, 0, 300, 200), &dlg, 3002));
+  list.SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  list.InsertColumn(0, u"Group", LVCFMT_LEFT, 150);
+  list.InsertItem(0, u"Staff");
+  list.InsertItem(1, u"Visitors");
+  EXPECT_FALSE(list.GetCheck(1));
+  dlg.changes.clear();
+  list.SetCheck(1, TRUE);
+  EXPECT_TRUE(list.GetCheck(1));
+  ASSERT_EQ(dlg.changes.size(), 1u);
+  EXPECT_EQ(dlg.changes[0].first, 1);
+  EXPECT_EQ(dlg.changes[0].second & LVIS_STATEIMAGEMASK, static_cast<UINT>(INDEXTOSTATEIMAGEMASK(2)));
+  list.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class CTestApp : public CWinApp {
+ public:
+  int inits = 0, exits = 0;
+  BOOL InitInstance() override { ++inits; return CWinApp::InitInstance(); }
+  int ExitInstance() override { ++exits; return CWinApp::ExitInstance(); }
+};
+
+TEST_F(WindowTest, ModuleLifetimeRunsInitAndExitInstance) {
+  CTestApp app;
+  {
+    CAfxModuleLifetime life(app);
+    EXPECT_EQ(app.inits, 1);
+    EXPECT_EQ(app.exits, 0);
+    EXPECT_EQ(AfxGetApp(), &app);
+  }
+  EXPECT_EQ(app.exits, 1);
+}
+
+TEST_F(WindowTest, ToolTipTextsAreKeptPerTool) {
+  CDlgWin dlg(6001);
+  ASSERT_TRUE(dlg.Create(6001, nullptr));
+  CToolTipCtrl tip;
+  ASSERT_TRUE(tip.Create(&dlg));
+  CWnd* go = dlg.GetDlgItem(kButton);
+  EXPECT_TRUE(tip.AddTool(go, u"First line\r\nSecond line"));
+  CString text;
+  tip.GetText(text, go);
+  EXPECT_EQ(text, CString(u"First line\r\nSecond line"));
+  tip.UpdateTipText(u"Other", go);
+  tip.GetText(text, go);
+  EXPECT_EQ(text, CString(u"Other"));
+  EXPECT_EQ(tip.GetToolCount(), 1);
+  tip.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A combo subclass that sees the list messages its members send, as an MFC subclass does.
+class CCountingCombo : public CComboBox {
+ public:
+  int adds = 0;
+  int resets = 0;
+  int editChanges = 0;
+  int drops = 0;
+ protected:
+  afx_msg LRESULT OnAddString(WPARAM wp, LPARAM lp) {
+    ++adds;
+    LRESULT r = Default();
+    if (wp == 0) SetItemData(static_cast<int>(r), 1000 + static_cast<DWORD_PTR>(r));
+    (void)lp;
+    return r;
+  }
+  afx_msg LRESULT OnResetContent(WPARAM, LPARAM) { ++resets; return Default(); }
+  afx_msg void OnEditChange() { ++editChanges; }
+  afx_msg void OnDropDown() { ++drops; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingCombo, CComboBox)
+  ON_MESSAGE(CB_ADDSTRING, OnAddString)
+  ON_MESSAGE(CB_RESETCONTENT, OnResetContent)
+  ON_CONTROL_REFLECT(CBN_EDITCHANGE, OnEditChange)
+  ON_CONTROL_REFLECT(CBN_DROPDOWN, OnDropDown)
+END_MESSAGE_MAP()
+
+class CDlgCombo : public CDialog {
+ public:
+  CDlgCombo() : CDialog(6001) {}
+  CCountingCombo m_combo;
+  int parentEditChanges = 0;
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kCombo, m_combo); }
+  afx_msg void OnEditChange() { ++parentEditChanges; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDlgCombo, CDialog)
+  ON_CBN_EDITCHANGE(kCombo, OnEditChange)
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, ComboSubclassSeesListMessagesAndReflectedNotifications) {
+  CDlgCombo dlg;
+  ASSERT_TRUE(dlg.Create(6001, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  CCountingCombo& c = dlg.m_combo;
+  EXPECT_EQ(c.AddString(u"Alpha"), 0);
+  EXPECT_EQ(c.AddString(u"Alpine"), 1);
+  EXPECT_EQ(c.InsertString(1, u"Beta"), 1);
+  EXPECT_EQ(c.adds, 2);
+  EXPECT_EQ(c.GetItemData(2), 1001u);  // the record stays with its item
+  EXPECT_EQ(c.GetItemData(1), 0u);     // inserted: no record
+  // Typing in the edit: CBN_EDITCHANGE reaches the combo's reflected handler only.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(c.GetComboBoxInfo(&info));
+  ASSERT_NE(info.hwndItem, nullptr);
+  ASSERT_NE(info.hwndList, nullptr);
+  EXPECT_EQ(::SendMessageW(info.hwndList, LB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(::SendMessageW(info.hwndList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"alpine")), 2);
+  ::SetFocus(info.hwndItem);
+  zt::Key(info.hwndItem, 'A', u'a');
+  zt::Key(info.hwndItem, 'L', u'l');
+  EXPECT_EQ(c.editChanges, 2);
+  EXPECT_EQ(dlg.parentEditChanges, 0);
+  c.SetEditSel(0, 1);
+  EXPECT_EQ(c.GetEditSel(), static_cast<DWORD>(MAKELONG(0, 1)));
+  c.ShowDropDown(TRUE);
+  EXPECT_EQ(c.drops, 1);
+  c.ShowDropDown(FALSE);
+  c.ResetContent();
+  EXPECT_EQ(c.resets, 1);
+  EXPECT_EQ(c.GetCount(), 0);
+  CString text;
+  c.GetWindowText(text);
+  EXPECT_EQ(text, CString(u"al"));  // clearing the list keeps the edit text
+  dlg.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class CDlgTrack : public CDialog {
+ public:
+  CDlgTrack() : CDialog(6001) {}
+  CListCtrl m_list;
+  std::vector<std::pair<int, int>> ends;  // column, width
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, kList, m_list); }
+  afx_msg void OnEndTrack(NMHDR* hdr, LRESULT* res) {
+    auto* nm = reinterpret_cast<NMHEADER*>(hdr);
+    ends.push_back({nm->iItem, nm->pitem ? nm->pitem->cxy : -1});
+    *res = 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CDlgTrack, CDialog)
+  ON_NOTIFY(HDN_ENDTRACKW, 0, OnEndTrack)
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, HeaderReportsEndTrackOnceWhenTheUserLetsGo) {
+  CDlgTrack dlg;
+  ASSERT_TRUE(dlg.Create(6001, nullptr));
+  dlg.ShowWindow(SW_SHOW);
+  dlg.m_list.InsertColumn(0, u"Name", LVCFMT_LEFT, 100);
+  dlg.m_list.InsertColumn(1, u"Value", LVCFMT_LEFT, 80);
+  dlg.m_list.SetColumnWidth(1, 90);  // by program: no notification
+  CHeaderCtrl* header = dlg.m_list.GetHeaderCtrl();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->GetItemCount(), 2);
+  zt::PumpFor(20);
+  HWND hh = header->m_hWnd;
+  zt::Mouse(hh, WM_LBUTTONDOWN, 99, 5);
+  for (int x = 104; x <= 129; x += 5) zt::Mouse(hh, WM_MOUSEMOVE, x, 5, MK_LBUTTON);
+  EXPECT_TRUE(dlg.ends.empty());  // nothing while dragging
+  zt::Mouse(hh, WM_LBUTTONUP, 129, 5);
+  ASSERT_EQ(dlg.ends.size(), 1u);
+  EXPECT_EQ(dlg.ends[0].first, 0);
+  EXPECT_NEAR(dlg.ends[0].second, 130, 3);
+  EXPECT_EQ(dlg.m_list.GetColumnWidth(0), dlg.ends[0].second);
+  dlg.DestroyWindow();
+}
+
+}  // namespace

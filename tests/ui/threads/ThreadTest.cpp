@@ -2,7 +2,9 @@
 // worker, prompts and dialogs from workers, and posting to a window that is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -75,17 +77,25 @@ TEST_F(ThreadTest, SendFromWorkersReturnsTheHandlerResult) {
   ASSERT_TRUE(dlg.Create(8001, nullptr));
   HWND h = dlg.m_hWnd;
   std::atomic<int> done{0};
-  std::atomic<long> last{0};
+  std::mutex m;
+  std::vector<long> seen;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&] {
-      for (int i = 0; i < 25; ++i) last = static_cast<long>(SendMessageW(h, WM_WORK, 1, 0));
+      for (int i = 0; i < 25; ++i) {
+        long r = static_cast<long>(SendMessageW(h, WM_WORK, 1, 0));
+        std::lock_guard<std::mutex> l(m);
+        seen.push_back(r);
+      }
       ++done;
     });
   EXPECT_TRUE(zt::PumpUntil([&] { return done.load() == 4; }));
   for (auto& t : threads) t.join();
   EXPECT_EQ(dlg.sum, 100);
-  EXPECT_EQ(last.load(), 100);  // the last send saw every earlier one handled
+  // Every send was handled on its own: the running sums 1..100 each came back once.
+  std::sort(seen.begin(), seen.end());
+  ASSERT_EQ(seen.size(), 100u);
+  for (long i = 0; i < 100; ++i) EXPECT_EQ(seen[static_cast<size_t>(i)], i + 1);
   dlg.DestroyWindow();
 }
 
@@ -112,6 +122,8 @@ TEST_F(ThreadTest, PostingToADestroyedWindowIsANoOp) {
 }
 
 TEST_F(ThreadTest, WorkerPromptsAndDialogsRunOnTheUiThread) {
+  // This thread needs the user interface first, so it is the UI thread.
+  zt::PumpFor(1);
   DWORD ui = GetCurrentThreadId();
   zt::ExpectMessageBox(IDYES);
   zt::OnModal([](HWND h) { SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); });

@@ -1,0 +1,71 @@
+#pragma once
+// The object behind every handle of the windowless API, and the local working
+// object of the windowed exports.
+#include "HostDevice.h"
+#include "UserList.h"
+#include "ZLFaceCmd.h"
+#include "afx.h"
+#include "FaceCmdParser.h"
+#include "windows.h"
+
+class CJsonParser;
+class CVMSParser;
+
+// The reply packet of relayed device commands: grown on demand, never shrunk.
+struct strReplyBuffer {
+  int nCapacity = 0;
+  BYTE* pData = nullptr;
+  int nSpare = 0;
+};
+
+typedef void* (*PFN_ZlAccessDBDll_Init)(void* pCallback);
+typedef void (*PFN_ZlAccessDBDll_Uninit)(void* hContext);
+typedef int (*PFN_ZlAccessDBDll_Execute)(void* hContext, ZL_CMD* pCmd);
+
+class CMainControl {
+ public:
+  typedef int (CMainControl::*CommandHandler)(ZL_CMD* pCmd);
+
+  explicit CMainControl(ZL_CMD_CALLBACK* pHostCmd);
+  ~CMainControl();
+  CMainControl(const CMainControl&) = delete;
+  CMainControl& operator=(const CMainControl&) = delete;
+
+  void BuildCommandMap();
+  // 0 for a null record or an id without handler; else the handler's result.
+  int ExecuteCommand(ZL_CMD* pCmd);
+  // A new array of nCount records (delete[]), or null. Layout 3 links its
+  // devices to this handle's host callback and mutex.
+  strHostDevice* ConvertHostList(int nCount, const void* pHosts, int nLayout);
+
+  // Enrollment connection (ZLFace_Enroll_*).
+  int EnrollInput(strEnrollInput* pInput);
+  int Disconnect();
+  // Sets up the connection of ZLFace_Enroll_Connect: enroll mode, device,
+  // GDI+ session and the device connection object.
+  void Connect(int nEnrollMode, const strHostDevice0& dev);
+  // The parameters ZLFace_Enroll_Connect compares for reuse.
+  bool ConnectsTo(int nEnrollMode, const strHostDevice0& dev) const;
+
+  // Operation 4 and the person operations of EnrollInput.
+  int CleanFaceLog(strLog& log);
+  int PersonOperation(const strEnrollInput& in, strLog& log);
+
+  ULONG_PTR m_gdiplusToken;
+  int m_nEnrollMode;
+  strDeviceConn m_device;
+  CFaceCmdParser* m_pFaceCmd;
+  UserFacesList* m_pUserList;
+  ZL_CMD_CALLBACK* m_pHostCmd;
+  CHandleHolder* m_pHostMutex;
+  CJsonParser* m_pJsonParser;
+  CVMSParser* m_pVMSParser;
+  strReplyBuffer* m_pReplyBuffer;
+  HMODULE m_hAccessDb;
+  PFN_ZlAccessDBDll_Init m_pfnAccessDbInit;
+  PFN_ZlAccessDBDll_Uninit m_pfnAccessDbUninit;
+  PFN_ZlAccessDBDll_Execute m_pfnAccessDbExecute;
+  void* m_hAccessDbContext;
+  CMap<DWORD, DWORD, CommandHandler, CommandHandler> m_commandMap;
+  CStringA m_strReply;
+};

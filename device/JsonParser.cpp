@@ -1,0 +1,290 @@
+// CJsonParser: construction, the command transport over libcurl, the pass-through
+// to the host application and the libcurl callbacks.
+#include "JsonParser.h"
+
+#include "TextConv.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <strings.h>
+
+namespace {
+
+std::atomic<int> g_connectTimeout{3};
+std::atomic<int> g_defaultTimeout{60};
+std::mutex g_moduleMu;
+CStringA g_moduleName("com.zelvantor.faceapi");
+
+// Percent-escapes bytes as curl_easy_escape does (letters, digits, - . _ ~ stay).
+std::string Escape(CURL* curl, const std::string& bytes) {
+  if (bytes.empty()) return std::string();
+  char* e = curl_easy_escape(curl, bytes.data(), static_cast<int>(bytes.size()));
+  if (!e) return std::string();
+  std::string out(e);
+  curl_free(e);
+  return out;
+}
+
+void CopyText(char* dst, size_t cap, const char* src) {
+  if (!src) return;
+  size_t n = strnlen(src, cap - 1);
+  std::memcpy(dst, src, n);
+  dst[n] = 0;
+}
+
+}  // namespace
+
+void CJsonParser::SetTimeouts(int nConnectSeconds, int nDefaultTotalSeconds) {
+  if (nConnectSeconds > 0) g_connectTimeout = nConnectSeconds;
+  if (nDefaultTotalSeconds > 0) g_defaultTimeout = nDefaultTotalSeconds;
+}
+int CJsonParser::GetConnectTimeout() { return g_connectTimeout; }
+int CJsonParser::GetDefaultTimeout() { return g_defaultTimeout; }
+
+void CJsonParser::SetModuleName(const char* pszModuleName) {
+  std::lock_guard<std::mutex> l(g_moduleMu);
+  g_moduleName = pszModuleName ? pszModuleName : "";
+}
+
+CStringA CJsonParser::GetModuleName() {
+  std::lock_guard<std::mutex> l(g_moduleMu);
+  return g_moduleName;
+}
+
+CJsonParser::CJsonParser() {
+  static const char16_t* const kDays[7] = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
+  for (int i = 0; i < 7; ++i) m_strDayNames[i] = kDays[i];
+}
+
+CJsonParser::~CJsonParser() {
+  if (m_pPass) {
+    std::free(m_pPass->pStorage);
+    delete m_pPass;
+  }
+}
+
+void CJsonParser::SetDeviceInfo(int nDeviceType, const strHostLink* pHostLink) {
+  m_nDeviceType = nDeviceType;
+  if (pHostLink) m_HostLink = *pHostLink;
+}
+
+CJsonParser* CreateJsonParser(int nDeviceType, const strHostLink* pHostLink) {
+  switch (nDeviceType) {
+    case 1: case 3: case 4: case 5: case 7: case 8: case 10: {
+      auto* p = new CJsonParser();
+      p->SetDeviceInfo(nDeviceType, pHostLink);
+      return p;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool CJsonParser::HostLinkActive() const {
+  return m_HostLink.nMode == 1 && m_HostLink.pHostCmd && m_HostLink.phMutex;
+}
+
+int CJsonParser::PassToHost(int nSubCommand, const char* pszAddress, int nPort, const char* pszUser,
+                            const char* pszPassword, const BYTE* pData, int nDataLength, const char* pszPath,
+                            CStringA& strReply) {
+  if (nDataLength < 0 || nDataLength > 0x7FFFFFFF - HOSTLINK_PACKET_HEAD) return 1;
+  int nRequestId = std::rand() & 0x7FFF;
+  int nNeed = HOSTLINK_PACKET_HEAD + nDataLength;
+  if (!m_pPass) m_pPass = new PassBlock{0, nullptr, 0};
+  if (m_pPass->nCapacity < nNeed) {
+    std::free(m_pPass->pStorage);
+    m_pPass->pStorage = static_cast<BYTE*>(std::malloc(static_cast<size_t>(nNeed)));
+    m_pPass->nCapacity = m_pPass->pStorage ? nNeed : 0;
+    if (!m_pPass->pStorage) return 1;
+  }
+  std::memset(m_pPass->pStorage, 0, static_cast<size_t>(nNeed));
+  auto* pk = reinterpret_cast<strHostLinkPacket*>(m_pPass->pStorage);
+  pk->nHead = 1;
+  pk->nRequestId = nRequestId;
+  pk->nDeviceType = m_nDeviceType;
+  CopyText(pk->szAddress, sizeof pk->szAddress, pszAddress);
+  CopyText(pk->szUser, sizeof pk->szUser, pszUser);
+  CopyText(pk->szPassword, sizeof pk->szPassword, pszPassword);
+  pk->nPort = nPort;
+  CopyText(pk->szCommandPath, sizeof pk->szCommandPath, pszPath);
+  pk->nSubCommand = nSubCommand;
+  pk->nDataLength = nDataLength;
+  if (nDataLength > 0 && pData) std::memcpy(m_pPass->pStorage + HOSTLINK_PACKET_HEAD, pData, static_cast<size_t>(nDataLength));
+
+  strZLFace_BypassCmd cmd;
+  cmd.nTargetId = m_HostLink.nTargetId;
+  cmd.nPacketLen = nNeed;
+  cmd.pPacket = m_pPass->pStorage;
+  cmd.bReply = 0;
+  cmd.nReplyLen = 0;
+  DWORD w = ::WaitForSingleObject(*m_HostLink.phMutex, INFINITE);
+  if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) return 1;
+  int taken = m_HostLink.pHostCmd->OnCommand(&cmd);
+  ::ReleaseMutex(*m_HostLink.phMutex);
+  if (taken == 0) return 1;
+  if (!cmd.bReply || cmd.nReplyLen <= HOSTLINK_REPLY_HEAD || !cmd.pReply) return 1;
+  strHostLinkReply head;
+  std::memcpy(&head, cmd.pReply, sizeof head);
+  if (head.nRequestId != nRequestId || head.nSubCommand != nSubCommand) return 1;
+  if (head.nDataLength < 0 || head.nDataLength > cmd.nReplyLen - HOSTLINK_REPLY_HEAD) return 1;
+  strReply = CStringA(reinterpret_cast<const char*>(cmd.pReply) + HOSTLINK_REPLY_HEAD, head.nDataLength);
+  return 0;
+}
+
+int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                             const char* pszPassword, CString strBody, int nTimeout, const char* pszPath) {
+  if (!pszAddress) pszAddress = "";
+  if (!pszUser) pszUser = "";
+  if (!pszPassword) pszPassword = "";
+  if (HostLinkActive()) {
+    // UTF-16LE with its terminating NUL, as the caller built it.
+    int chars = strBody.GetLength();
+    std::u16string data(strBody.GetString(), static_cast<size_t>(chars));
+    data.push_back(u'\0');
+    return PassToHost(HOSTLINK_SUB_COMMAND, pszAddress, nPort, pszUser, pszPassword,
+                      reinterpret_cast<const BYTE*>(data.data()), 2 * chars + 2,
+                      m_nDeviceType == 10 ? pszPath : nullptr, strReply);
+  }
+
+  CURL* curl = curl_easy_init();
+  if (!curl) return 1;
+
+  char url[260];
+  int n;
+  switch (m_nDeviceType) {
+    case 4: case 5: n = std::snprintf(url, sizeof url, "http://%s:%d/zel-cgi/param.cgi", pszAddress, nPort); break;
+    case 10: n = std::snprintf(url, sizeof url, "http://%s:%d/%s", pszAddress, nPort, pszPath ? pszPath : ""); break;
+    case 11: n = std::snprintf(url, sizeof url, "http://%s:%d/CommandData.cgi", pszAddress, nPort); break;
+    default: n = std::snprintf(url, sizeof url, "http://%s:%d/cgibin/ApiProxy.cgi", pszAddress, nPort); break;
+  }
+  if (n < 0 || n >= static_cast<int>(sizeof url)) {
+    // The URL does not fit its buffer: refused, nothing is sent.
+    curl_easy_cleanup(curl);
+    strReply = "URL too long";
+    return 1;
+  }
+
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
+  curl_easy_setopt(curl, CURLOPT_URL, url);
+  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
+  headers = curl_slist_append(headers, m_nDeviceType == 10 ? "content-type: application/xml"
+                                                           : "content-type: application/x-www-form-urlencoded");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+  std::string utf8;
+  if (m_nDeviceType == 10) {
+    utf8 = ToUtf8(strBody);
+  } else {
+    CString wrapped;
+    wrapped.Preallocate(strBody.GetLength() + 2);
+    wrapped += u'{';
+    wrapped += strBody;
+    wrapped += u'}';
+    utf8 = ToUtf8(wrapped);
+  }
+  // The body is text: it ends at its first NUL.
+  utf8.resize(strnlen(utf8.c_str(), utf8.size()));
+
+  std::string post;
+  std::string userpwd;
+  switch (m_nDeviceType) {
+    case 4: case 5:
+      userpwd = std::string(pszUser) + ":" + pszPassword;
+      post = "group=face_recognition&apibody=" + Escape(curl, utf8);
+      break;
+    case 10:
+      userpwd = std::string(pszUser) + ":" + pszPassword;
+      post = utf8;
+      break;
+    case 11:
+      post = "method=face_cgi&username=" + Escape(curl, pszUser) + "&password=" + Escape(curl, pszPassword) +
+             "&apibody=" + Escape(curl, utf8);
+      break;
+    default: {
+      CStringA module = GetModuleName();
+      post = "username=" + Escape(curl, pszUser) + "&password=" + Escape(curl, pszPassword) +
+             "&modulename=" + Escape(curl, module.GetString()) + "&apibody=" + Escape(curl, utf8);
+      break;
+    }
+  }
+  if (!userpwd.empty()) {
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(curl, CURLOPT_USERPWD, userpwd.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
+
+  m_strReplyBody.clear();
+  m_strReplyHeaders.Empty();
+  m_nContentKind = 0;
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CJsonParser::CurlWriteToString);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CJsonParser::CurlExportHeaderCallback);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetConnectTimeout()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(nTimeout == -1 ? GetDefaultTimeout() : nTimeout));
+
+  CURLcode rc = curl_easy_perform(curl);
+  strReply.Empty();
+  if (!m_strReplyBody.empty()) {
+    char* p = strReply.GetBufferSetLength(static_cast<int>(m_strReplyBody.size()));
+    std::memcpy(p, m_strReplyBody.data(), m_strReplyBody.size());
+    strReply.ReleaseBufferSetLength(static_cast<int>(m_strReplyBody.size()));
+  }
+  std::string().swap(m_strReplyBody);  // the reply output holds it now
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  if (rc != CURLE_OK) {
+    strReply = curl_easy_strerror(rc);
+    return 1;
+  }
+  return 0;
+}
+
+size_t CJsonParser::CurlWriteToString(char* pData, size_t nSize, size_t nCount, void* pUser) {
+  if (!pData || !pUser) return 0;
+  auto* self = static_cast<CJsonParser*>(pUser);
+  size_t n = nSize * nCount;
+  self->m_strReplyBody.append(pData, n);
+  return n;
+}
+
+size_t CJsonParser::CurlWriteDownload(char* pData, size_t nSize, size_t nCount, void* pUser) {
+  if (!pData || !pUser) return 0;
+  auto* self = static_cast<CJsonParser*>(pUser);
+  size_t n = nSize * nCount;
+  if (self->m_nContentKind != 3) {
+    self->m_strReplyBody.append(pData, n);
+    return n;
+  }
+  if (!self->m_pDownloadFile) return 0;
+  return CurlWriteToFile(pData, nSize, nCount, self->m_pDownloadFile);
+}
+
+size_t CJsonParser::CurlExportHeaderCallback(char* pData, size_t nSize, size_t nCount, void* pUser) {
+  if (!pData || !pUser) return 0;
+  auto* self = static_cast<CJsonParser*>(pUser);
+  size_t n = nSize * nCount;
+  std::string line(pData, n);
+  // Header names are case-insensitive: "Content-Type" in any case sets the kind.
+  if (n >= 13 && strncasecmp(line.c_str(), "content-type:", 13) == 0) {
+    if (line.find("application/json") != std::string::npos) self->m_nContentKind = 1;
+    else if (line.find("text/html") != std::string::npos) self->m_nContentKind = 2;
+    else if (line.find("application/zip") != std::string::npos) self->m_nContentKind = 3;
+  }
+  // An announced length lets the body grow once.
+  if (n >= 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0 && self->m_strReplyBody.empty()) {
+    unsigned long long len = std::strtoull(line.c_str() + 15, nullptr, 10);
+    if (len > 0 && len <= (1ull << 30)) self->m_strReplyBody.reserve(static_cast<size_t>(len));
+  }
+  self->m_strReplyHeaders += CStringA(line.data(), static_cast<int>(line.size()));
+  return n;
+}
+
+BOOL CJsonParser::ReservedOperation(void*, void*) { return TRUE; }

@@ -1,0 +1,107 @@
+#pragma once
+// CJsonParser: the HTTP client of every networked device type (libcurl), with the
+// readers of JSON and XML replies and the pass-through to the host application.
+#include "FaceDataParser.h"
+
+#include <string>
+
+class CJsonParser final : public CFaceDataParser {
+ public:
+  CJsonParser();
+  ~CJsonParser();
+  CJsonParser(const CJsonParser&) = delete;
+  CJsonParser& operator=(const CJsonParser&) = delete;
+
+  int SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                  const char* pszPassword, CString strBody, int nTimeout = -1,
+                  const char* pszPath = nullptr) override;
+  int SendSessionCommand(CStringA& strReply, const char* pszAddress, int nPort, strDeviceSession* pSession,
+                         int nTimeout = -1) override;
+  strFaceUser* ParseUserList(const CStringA& strReply, int& nCount, int* pnRecords, int bBuild) override;
+  int ParseFaceImages(const CStringA& strReply, int nCapacity, CStringA* pPictures) override;
+  BOOL ParseWelcomePic(const CStringA& strReply, CStringA& strPicture) override;
+  BOOL HasSuccess(const CStringA& strReply) override;
+  BOOL GetStatus(const CStringA& strReply, CString& strStatus) override;
+  BOOL GetAttributeValue(const CStringA& strText, const CStringA& strName, CStringA& strValue) override;
+  int ParseGroupList(const CStringA& strReply, int nCapacity, strGroupMapping* pGroups) override;
+  int ParseIgnoreIntervalList(const CStringA& strReply, int nCapacity, strGroupMapping* pGroups) override;
+  int ExportRequest(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                    const char* pszPassword, const char* pszQuery) override;
+  int ExportDownload(CFile* pFile, const char* pszAddress, int nPort, const char* pszUser,
+                     const char* pszPassword, const char* pszQuery) override;
+  int ImportDatabase(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                     const char* pszPassword, const char* pszArchivePath, WCHAR* pszUnused) override;
+  // The panel's import: the archive as a multipart upload to the proxy CGI.
+  int UploadImportFile(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                       const char* pszPassword, const char* pszArchivePath);
+  void SetDeviceInfo(int nDeviceType, const strHostLink* pHostLink) override;
+  int GenerateExport(CStringA& strStatus, CStringA& strText, const char* pszAddress, int nPort,
+                     const char* pszUser, const char* pszPassword, int nContentKind, int nUnused1,
+                     int nUnused2) override;
+  int DownloadExportData(CStringA& strStatus, CFile* pFile, const char* pszAddress, int nPort,
+                         const char* pszUser, const char* pszPassword, int& nPercent) override;
+  int ParseInitConnect(const CStringA& strReply, strDeviceSession* pSession) override;
+  int ParseInitSession(const CStringA& strReply, strDeviceSession* pSession) override;
+  BOOL ReservedOperation(void* p1, void* p2) override;
+  int AesEncrypt(const CStringA& strText, CStringA& strOut) override;
+  int AesDecryptReply(const CStringA& strReply, CStringA& strOut) override;
+  int GetXmlCount(const CStringA& strReply) override;
+  int GetXmlItem(const CStringA& strReply, int nCapacity, int& nCount, CStringA* pItems) override;
+  BOOL ParseXmlPersonInfo(const CStringA& strReply, strFaceUser* pUser) override;
+  int ParseXmlFaceImages(const CStringA& strReply, int nCapacity, CStringA* pPictures, int& nCount) override;
+  BOOL GetXmlItemName(const CStringA& strReply, int nCapacity, strXmlIdName* pPairs, int& nCount) override;
+
+  // The tokenizer of one person's JSON text (empty parent key at the top).
+  int ParseUserArray(const CStringA& strText, const CStringA& strParentKey, strFaceUser* pUser);
+  void ParseUserJson(const CStringA& strParentKey, const CStringA& strKey, const CStringA& strValue,
+                     strFaceUser* pUser);
+
+  int GetDeviceType() const { return m_nDeviceType; }
+  const strHostLink& GetHostLink() const { return m_HostLink; }
+  const CStringA& GetReplyHeaders() const { return m_strReplyHeaders; }
+  int GetContentKind() const { return m_nContentKind; }
+
+  // Transport settings of the process: connection time-out and the total time-out
+  // used when a caller passes -1 (3 and 60 seconds unless set).
+  static void SetTimeouts(int nConnectSeconds, int nDefaultTotalSeconds);
+  static int GetConnectTimeout();
+  static int GetDefaultTimeout();
+  // The module name of the proxy form.
+  static void SetModuleName(const char* pszModuleName);
+  static CStringA GetModuleName();
+
+  // libcurl callbacks (user pointer: the object, or the CFile for CurlWriteToFile).
+  static size_t CurlWriteToString(char* pData, size_t nSize, size_t nCount, void* pUser);
+  static size_t CurlWriteDownload(char* pData, size_t nSize, size_t nCount, void* pUser);
+  static size_t CurlWriteToFile(char* pData, size_t nSize, size_t nCount, void* pUser);
+  static size_t CurlExportHeaderCallback(char* pData, size_t nSize, size_t nCount, void* pUser);
+
+ private:
+  struct PassBlock {
+    int nCapacity;
+    BYTE* pStorage;
+    int nZero;
+  };
+  // Hands one packet to the host; on acceptance sets the reply data and returns 0.
+  int PassToHost(int nSubCommand, const char* pszAddress, int nPort, const char* pszUser,
+                 const char* pszPassword, const BYTE* pData, int nDataLength, const char* pszPath,
+                 CStringA& strReply);
+  bool HostLinkActive() const;
+
+  std::string m_strReplyBody;     // reply body of the last transfer
+  CStringA m_strReplyHeaders;     // header lines of the last transfer
+  CFile* m_pDownloadFile = nullptr;
+  int m_nContentKind = 0;         // 1 JSON, 2 HTML, 3 ZIP
+  int m_nDeviceType = 0;
+  CString m_strDayNames[7];
+  strHostLink m_HostLink;
+  PassBlock* m_pPass = nullptr;
+
+  friend struct CJsonParserTestAccess;
+};
+
+// A CJsonParser for device types 1, 3, 4, 5, 7, 8 and 10; NULL for any other type.
+CJsonParser* CreateJsonParser(int nDeviceType, const strHostLink* pHostLink);
+
+// JSON string content: quote, backslash and control characters escaped.
+CString JsonEscape(const CString& strText);

@@ -1,0 +1,581 @@
+// CJsonParser: the readers of JSON replies (success tests, people, faces, groups).
+#include "JsonParser.h"
+
+#include "Base64.h"
+#include "CardDigits.h"
+#include "CardEncode.h"
+#include "FaceRecords.h"
+#include "JsonText.h"
+#include "TextConv.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kMaxNesting = 64;
+
+// A member of the reply's object that is present and not empty (null, [] and {} count as absent).
+const Json::Value* Member(const Json::Value& root, const char* key) {
+  if (!root.isObject()) return nullptr;
+  const Json::Value* v = root.find(key, key + std::strlen(key));
+  if (!v || v->empty()) return nullptr;
+  return v;
+}
+
+// Reads "command" and "status" and checks them against the expected command and "SUCCESS".
+bool CommandSucceeded(const Json::Value& root, const char* command) {
+  const Json::Value* c = Member(root, "command");
+  const Json::Value* s = Member(root, "status");
+  if (!c || !c->isString() || !s || !s->isString()) return false;
+  return c->asString() == command && !IsNotSuccessText(FromAnsi(CStringA(s->asCString())));
+}
+
+std::string_view View(const CStringA& s) { return std::string_view(s.GetString(), static_cast<size_t>(s.GetLength())); }
+
+// The decimal number at the start of a text, as atoi reads it (saturated to int).
+int AtoiView(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  long long v = 0;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    v = v * 10 + (s[i] - '0');
+    if (v > 0x7FFFFFFFLL) v = 0x80000000LL;
+  }
+  if (neg) v = -v;
+  if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
+  if (v < -0x80000000LL) v = -0x80000000LL;
+  return static_cast<int>(v);
+}
+
+// Skips a JSON string that starts at the quote at `q`; returns the index of its
+// closing quote or npos.
+size_t SkipString(std::string_view t, size_t q) {
+  for (size_t i = q + 1; i < t.size(); ++i) {
+    if (t[i] == '\\') {
+      ++i;
+    } else if (t[i] == '"') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int Hex4(std::string_view t, size_t i) {
+  if (i + 4 > t.size()) return -1;
+  int v = 0;
+  for (size_t k = i; k < i + 4; ++k) {
+    char c = t[k];
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// Reads the string that starts at the quote at `q`, undoing its escapes (\uXXXX
+// and surrogate pairs become UTF-8). Returns the index of the closing quote or npos.
+size_t ReadString(std::string_view t, size_t q, std::string& out) {
+  out.clear();
+  size_t i = q + 1;
+  size_t run = i;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == '"') {
+      out.append(t.data() + run, i - run);
+      return i;
+    }
+    if (c != '\\') continue;
+    out.append(t.data() + run, i - run);
+    if (i + 1 >= t.size()) return std::string_view::npos;
+    char e = t[++i];
+    switch (e) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        int hi = Hex4(t, i + 1);
+        if (hi < 0) {
+          out += "\\u";
+          break;
+        }
+        i += 4;
+        uint32_t cp = static_cast<uint32_t>(hi);
+        if (hi >= 0xD800 && hi <= 0xDBFF && i + 2 < t.size() && t[i + 1] == '\\' && t[i + 2] == 'u') {
+          int lo = Hex4(t, i + 3);
+          if (lo >= 0xDC00 && lo <= 0xDFFF) {
+            cp = 0x10000 + ((static_cast<uint32_t>(hi) - 0xD800) << 10) + (static_cast<uint32_t>(lo) - 0xDC00);
+            i += 6;
+          }
+        }
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+        AppendUtf8(out, cp);
+        break;
+      }
+      default:
+        out += '\\';
+        out += e;
+        break;
+    }
+    run = i + 1;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+BOOL IsNotSuccessText(const CString& strText) { return strText != u"SUCCESS"; }
+
+// ------------------------------------------------------------------ success tests
+
+BOOL CJsonParser::HasSuccess(const CStringA& strReply) {
+  std::string_view t = View(strReply);
+  if (m_nDeviceType == 10) {
+    int v = XmlStatusVerdict(t);
+    if (v >= 0) return v;
+    return t.find("success") != std::string_view::npos;
+  }
+  std::string status;
+  switch (FindTopLevelString(t, "status", status)) {
+    case JsonMember::Text: return status == "SUCCESS";
+    case JsonMember::Other: return FALSE;  // a status that is no text says no success
+    default: break;
+  }
+  return t.find("SUCCESS") != std::string_view::npos;
+}
+
+BOOL CJsonParser::GetStatus(const CStringA& strReply, CString& strStatus) {
+  Json::Value root;
+  if (!ParseJsonObject(strReply, root)) return FALSE;
+  strStatus.Empty();
+  const Json::Value* s = Member(root, "status");
+  if (!s || !s->isString()) return FALSE;
+  strStatus = FromAnsi(CStringA(s->asCString()));
+  return strStatus == u"SUCCESS" || strStatus == u"success";
+}
+
+BOOL CJsonParser::GetAttributeValue(const CStringA& strText, const CStringA& strName, CStringA& strValue) {
+  std::string_view t = View(strText);
+  std::string pattern = std::string(strName.GetString(), static_cast<size_t>(strName.GetLength())) + "=\"";
+  size_t at = t.find(pattern);
+  if (at == std::string_view::npos) return FALSE;
+  size_t start = at + pattern.size();
+  size_t end = t.find('"', start);
+  if (end == std::string_view::npos) return FALSE;
+  strValue = CStringA(t.data() + start, static_cast<int>(end - start));
+  return TRUE;
+}
+
+// ------------------------------------------------------------------ people
+
+namespace {
+
+struct TokenizerContext {
+  CJsonParser* self;
+  strFaceUser* user;
+  std::string key, value;
+};
+
+void Tokenize(TokenizerContext& ctx, std::string_view text, std::string_view parent, int depth);
+
+void MapUserValue(int type, std::string_view parent, std::string_view key, std::string_view value, strFaceUser* u);
+
+void MapValue(TokenizerContext& ctx, std::string_view parent, const std::string& key, const std::string& value) {
+  MapUserValue(ctx.self->GetDeviceType(), parent, key, value, ctx.user);
+}
+
+void Tokenize(TokenizerContext& ctx, std::string_view t, std::string_view parent, int depth) {
+  if (depth > kMaxNesting) return;
+  size_t pos = 0;
+  std::string key;
+  for (;;) {
+    size_t q = t.find('"', pos);
+    if (q == std::string_view::npos) return;
+    size_t kend = ReadString(t, q, key);
+    if (kend == std::string_view::npos) return;
+    size_t colon = t.find(':', kend + 1);
+    if (colon == std::string_view::npos) return;
+    int braces = 0, brackets = 0;
+    size_t start = 0;
+    size_t next = std::string_view::npos;
+    for (size_t i = colon + 1; i < t.size(); ++i) {
+      char c = t[i];
+      if (c == ',' && braces == 0 && brackets == 0) {
+        next = i + 1;  // an unquoted value: skipped
+        break;
+      }
+      if (c == '"') {
+        if (braces == 0 && brackets == 0) {
+          std::string value;
+          size_t vend = ReadString(t, i, value);
+          if (vend == std::string_view::npos) return;
+          MapValue(ctx, parent, key, value);
+          next = vend + 1;
+          break;
+        }
+        size_t sEnd = SkipString(t, i);  // a string inside a nested value
+        if (sEnd == std::string_view::npos) return;
+        i = sEnd;
+        continue;
+      }
+      if (brackets == 0 && c == '{') {
+        if (braces++ == 0) start = i;
+      } else if (brackets == 0 && c == '}') {
+        if (braces == 0) {
+          next = i + 1;  // the end of the enclosing object
+          break;
+        }
+        if (--braces == 0) {
+          Tokenize(ctx, t.substr(start, i - start + 1), key, depth + 1);
+          next = i + 1;
+          break;
+        }
+      } else if (braces == 0 && c == '[') {
+        if (brackets++ == 0) start = i + 1;
+      } else if (braces == 0 && c == ']') {
+        if (brackets == 0) {
+          next = i + 1;
+          break;
+        }
+        if (--brackets == 0) {
+          Tokenize(ctx, t.substr(start, i - start), key, depth + 1);
+          next = i + 1;
+          break;
+        }
+      }
+    }
+    if (next == std::string_view::npos) next = colon + 1;
+    pos = next;
+  }
+}
+
+// Walks the elements of the list that starts after `open` (an opening bracket);
+// calls fn(element text without its closing brace) for each; stops when fn
+// returns false or the list ends. Strings are skipped whole.
+template <class Fn>
+void WalkList(std::string_view t, size_t open, Fn fn) {
+  int brackets = 1, braces = 0;
+  size_t start = open + 1;
+  for (size_t i = open + 1; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == '"') {
+      size_t e = SkipString(t, i);
+      if (e == std::string_view::npos) return;
+      i = e;
+      continue;
+    }
+    if (c == '[') {
+      ++brackets;
+    } else if (c == ']') {
+      --brackets;
+    } else if (c == '{') {
+      ++braces;
+    } else if (c == '}') {
+      --braces;
+    } else {
+      continue;
+    }
+    if (brackets <= 0) return;
+    if (braces == 0) {
+      if (!fn(t.substr(start, i - start))) return;
+      start = i + 1;
+    }
+  }
+}
+
+}  // namespace
+
+int CJsonParser::ParseUserArray(const CStringA& strText, const CStringA& strParentKey, strFaceUser* pUser) {
+  if (!pUser || strText.IsEmpty()) return 0;
+  TokenizerContext ctx{this, pUser, {}, {}};
+  Tokenize(ctx, View(strText), View(strParentKey), 0);
+  return 1;
+}
+
+strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, int* pnRecords, int bBuild) {
+  std::string_view t = View(strReply);
+  if (pnRecords) *pnRecords = 0;
+  nCount = 0;
+  if (m_nDeviceType == 3 || m_nDeviceType == 8) {
+    size_t k = t.find("\"total_count\"");
+    if (k != std::string_view::npos) {
+      size_t colon = t.find(':', k);
+      if (colon != std::string_view::npos) {
+        size_t end = t.find_first_of(",}", colon + 1);
+        nCount = AtoiView(t.substr(colon + 1, end == std::string_view::npos ? std::string_view::npos : end - colon - 1));
+      }
+    }
+  } else {
+    for (size_t at = t.find("UUID"); at != std::string_view::npos; at = t.find("UUID", at + 4)) ++nCount;
+  }
+  if (nCount < 0) nCount = 0;
+  if (!bBuild || nCount == 0) return nullptr;
+
+  size_t open;
+  size_t nl = t.find("\"namelist\":");
+  open = t.find('[', nl == std::string_view::npos ? 0 : nl);
+  if (open == std::string_view::npos) return nullptr;
+
+  // The array holds no more records than the reply has elements.
+  int elements = 0;
+  WalkList(t, open, [&](std::string_view e) {
+    if (e.find("\"UUID\"") == std::string_view::npos) return true;  // such an element gives no record
+    return ++elements < nCount;
+  });
+  if (elements == 0) return nullptr;
+  auto* users = new strFaceUser[static_cast<size_t>(elements)];
+  int read = 0;
+  TokenizerContext ctx{this, &users[0], {}, {}};
+  WalkList(t, open, [&](std::string_view element) {
+    ctx.user = &users[read];
+    if (!element.empty()) Tokenize(ctx, element, std::string_view(), 0);
+    if (!users[read].strUUID.IsEmpty()) {
+      if (++read == elements) return false;
+    } else {
+      users[read].Clear();
+    }
+    return true;
+  });
+  if (pnRecords) *pnRecords = read;
+  return users;
+}
+
+namespace {
+
+void FormatDecodedCard(strFaceUser* u, const BYTE* code, bool formA) {
+  if (u->nCardType == 64) {
+    INT64 fac = 0, num = 0;
+    CardDecode(64, &fac, &num, code);
+    auto v = static_cast<uint64_t>(num);
+    char buf[64];
+    int n = 0;
+    for (int g = 3; g >= 0; --g) {
+      unsigned part = static_cast<unsigned>((v >> (16 * g)) & 0xFFFF);
+      n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), formA ? "%x " : "%04x ", part);
+    }
+    CString text = FromAnsi(CStringA(buf));
+    text.MakeUpper();
+    u->strCardNo += text;
+    return;
+  }
+  int facDigits = -1, numDigits = -1;
+  if (const strCustomizeCard* fmt = GetCustomizeCard(u->nCardType)) {
+    facDigits = CardFacilityDigits(fmt);
+    numDigits = CardNumberDigits(fmt);
+  }
+  INT64 fac = 0, num = 0;
+  int r = CardDecode(u->nCardType, &fac, &num, code);
+  char fmt[64], out[96];
+  switch (r) {
+    case 0:
+      u->strCardNo.Empty();
+      break;
+    case 1:
+      std::snprintf(fmt, sizeof fmt, "%%0%dlld-%%0%dlld", facDigits, numDigits);
+      std::snprintf(out, sizeof out, fmt, static_cast<long long>(fac), static_cast<long long>(num));
+      u->strCardNo = FromAnsi(CStringA(out));
+      break;
+    case 2:
+      std::snprintf(fmt, sizeof fmt, "%%0%dlld", facDigits);
+      std::snprintf(out, sizeof out, fmt, static_cast<long long>(fac));
+      u->strCardNo = FromAnsi(CStringA(out));
+      break;
+    case 3:
+      std::snprintf(fmt, sizeof fmt, "%%0%dlld", numDigits);
+      std::snprintf(out, sizeof out, fmt, static_cast<long long>(num));
+      u->strCardNo = FromAnsi(CStringA(out));
+      break;
+    default:
+      break;
+  }
+}
+
+// Decodes the card frame of the stored wiegand code (form A: custom_info; B: note2).
+void DecodeCard(strFaceUser* u, bool formA) {
+  u->strWiegand.Replace(u"\\/", u"/");
+  CStringA bytes = Base64Decode(ToAnsi(u->strWiegand));
+  const auto* b = reinterpret_cast<const BYTE*>(bytes.GetString());
+  int len = bytes.GetLength();
+  BYTE code[8];
+  if (formA) {
+    if (len < 19) return;
+    u->nCardType = b[7];
+    for (int i = 0; i < 8; ++i) code[i] = b[15 - i];
+  } else {
+    if (len < 9) return;
+    u->nCardType = b[0];
+    for (int i = 0; i < 8; ++i) code[i] = b[8 - i];
+  }
+  FormatDecodedCard(u, code, formA);
+}
+
+}  // namespace
+
+void CJsonParser::ParseUserJson(const CStringA& strParentKey, const CStringA& strKey, const CStringA& strValue,
+                                strFaceUser* u) {
+  MapUserValue(m_nDeviceType, View(strParentKey), View(strKey), View(strValue), u);
+}
+
+namespace {
+
+// ANSI text of a value; plain ASCII needs no code page.
+CString AnsiValue(std::string_view v) {
+  bool ascii = true;
+  for (char c : v) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) return FromAnsi(CStringA(v.data(), static_cast<int>(v.size())));
+  std::u16string w(v.begin(), v.end());
+  return CString(w.c_str(), static_cast<int>(w.size()));
+}
+
+CString Utf8Value(std::string_view v) { return Utf8ToWide(v.data(), v.size()); }
+
+void MapUserValue(int t, std::string_view parent, std::string_view key, std::string_view value, strFaceUser* u) {
+  if (!u) return;
+  if (key == "UUID") {
+    u->strUUID = AnsiValue(value);
+  } else if (parent == "info") {
+    if (key == "name") u->strName = Utf8Value(value);
+    else if (key == "organization") u->strOrg = Utf8Value(value);
+    else if (key == "adv_group") u->nGroup = AtoiView(value);
+  } else if (parent == "schedule") {
+    static const char* const kDays[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    for (int d = 0; d < 7; ++d)
+      if (key == kDays[d]) u->strSchedule[d] = AnsiValue(value);
+  } else if (parent == "custom_info" && (t == 3 || t == 7 || t == 8)) {
+    if (key == "wiegand_code") {
+      u->strWiegand = Utf8Value(value);
+      DecodeCard(u, true);
+    } else if (key == "id") {
+      u->strID1 = Utf8Value(value);
+    } else if (key == "id2") {
+      u->strID2 = Utf8Value(value);
+    } else if (key == "email") {
+      u->strEmail = Utf8Value(value);
+    } else if (key == "pincode") {
+      u->strPinCode = Utf8Value(value);
+    }
+  } else if (parent == "note2" && (t == 1 || t == 4 || t == 5)) {
+    if (key == "ID1") {
+      u->strID1 = Utf8Value(value);
+    } else if (key == "ID2") {
+      u->strID2 = Utf8Value(value);
+    } else if (key == "Card") {
+      u->strWiegand = Utf8Value(value);
+      DecodeCard(u, false);
+    }
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ faces and groups
+
+int CJsonParser::ParseFaceImages(const CStringA& strReply, int nCapacity, CStringA* pPictures) {
+  Json::Value root;
+  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "face_images")) return 0;
+  const Json::Value* pics = Member(root, "pictures");
+  if (!pics || !pics->isArray()) return 0;
+  int n = static_cast<int>(pics->size());
+  if (n <= nCapacity && pPictures) {
+    for (int i = 0; i < n; ++i) {
+      const Json::Value& e = (*pics)[static_cast<Json::ArrayIndex>(i)];
+      if (e.isString()) pPictures[i] = CStringA(e.asCString());
+      else if (e.isNumeric() || e.isBool()) pPictures[i] = CStringA(e.asString().c_str());
+    }
+  }
+  return n;
+}
+
+BOOL CJsonParser::ParseWelcomePic(const CStringA& strReply, CStringA& strPicture) {
+  if (m_nDeviceType != 3 && m_nDeviceType != 8) return FALSE;
+  Json::Value root;
+  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "face_images")) return FALSE;
+  const Json::Value* w = Member(root, "welcome_pic");
+  if (!w || !w->isString()) return FALSE;
+  strPicture = CStringA(w->asCString());
+  return TRUE;
+}
+
+int CJsonParser::ParseGroupList(const CStringA& strReply, int nCapacity, strGroupMapping* pGroups) {
+  Json::Value root;
+  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "group_list")) return 0;
+  const Json::Value* list = Member(root, "group_list");
+  if (!list || !list->isObject()) return 0;
+  int n = static_cast<int>(list->size());
+  if (n > nCapacity || !pGroups) return n;
+  int stored = 0;
+  for (const std::string& name : list->getMemberNames()) {
+    const Json::Value& v = (*list)[name];
+    if (!v.isString()) continue;
+    pGroups[stored].nNo = AtoiView(name);
+    pGroups[stored].strName = FromUtf8(v.asString());
+    ++stored;
+  }
+  const Json::Value* colors = Member(root, "group_color");
+  if (colors && colors->isObject()) {
+    for (const std::string& name : colors->getMemberNames()) {
+      const Json::Value& v = (*colors)[name];
+      if (!v.isInt()) continue;
+      int no = AtoiView(name);
+      for (int i = 0; i < stored; ++i) {
+        if (pGroups[i].nNo != no) continue;
+        int c = v.asInt();
+        if (c == -1) {
+          pGroups[i].crColor = 0x123456;
+        } else {
+          auto u = static_cast<uint32_t>(c);
+          pGroups[i].crColor = ((u >> 16) & 0xFF) + ((u & 0xFF) << 16) + (u & 0xFF00);
+        }
+        break;
+      }
+    }
+  }
+  return stored;
+}
+
+int CJsonParser::ParseIgnoreIntervalList(const CStringA& strReply, int nCapacity, strGroupMapping* pGroups) {
+  Json::Value root;
+  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "ignore_interval_list")) return 0;
+  const Json::Value* list = Member(root, "ignore_interval_list");
+  if (!list || !list->isObject()) return 0;
+  int n = static_cast<int>(list->size());
+  if (n > nCapacity || !pGroups) return n;
+  int stored = 0;
+  for (const std::string& name : list->getMemberNames()) {
+    const Json::Value& v = (*list)[name];
+    if (!v.isNumeric()) continue;
+    pGroups[stored].nNo = AtoiView(name);
+    double d = v.asDouble();
+    pGroups[stored].nInterval = d >= 2147483647.0 ? 0x7FFFFFFF : d <= -2147483648.0 ? (-0x7FFFFFFF - 1) : static_cast<int>(d);
+    ++stored;
+  }
+  return stored;
+}

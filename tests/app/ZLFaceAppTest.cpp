@@ -1,0 +1,71 @@
+// The application object, its process-wide objects and the language frame.
+#include "ZLFaceApp.h"
+
+#include "Language.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Stand-in for the modeless synchronization window until that window exists.
+class CDlgSyncDB {
+ public:
+  static int s_nDestroyed;
+  ~CDlgSyncDB() { ++s_nDestroyed; }
+};
+int CDlgSyncDB::s_nDestroyed = 0;
+
+namespace {
+
+void WriteConfig() {
+  zltest::WriteFile(zltest::ModuleDir() + "/FaceConfig.xml",
+                    "<FaceConfig><EN><Orvanel>Orvanel text</Orvanel></EN>"
+                    "<SC><Orvanel>SC text</Orvanel></SC></FaceConfig>");
+}
+
+}  // namespace
+
+TEST(ZLFaceApp, LoadCreatedTheProcessObjectsAndRanInitInstance) {
+  EXPECT_EQ(&theApp, AfxGetApp());
+  EXPECT_NE(nullptr, g_hScheduleDbMutex);
+  EXPECT_NE(nullptr, g_hHandleListMutex);
+  EXPECT_NE(g_hScheduleDbMutex, g_hHandleListMutex);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(g_hHandleListMutex, 0));
+  ReleaseMutex(g_hHandleListMutex);
+  EXPECT_TRUE(theApp.InitInstance());
+  EXPECT_EQ(nullptr, theApp.m_pDlgSyncDB);
+}
+
+TEST(ZLFaceApp, ExitInstanceDropsTheFramesLanguageOnly) {
+  WriteConfig();
+  ::setenv("ZLFACE_LANGID", "0x0804", 1);
+  ASSERT_TRUE(EnsureLanguage());
+  std::shared_ptr<CLanguage> window = HoldLanguage();  // a modeless window's reference
+  theApp.ExitInstance();
+  ::unsetenv("ZLFACE_LANGID");
+  EXPECT_EQ(nullptr, g_pLanguage);
+  EXPECT_EQ(nullptr, g_pLangFont);
+  EXPECT_EQ(u"SC text", window->GetString(CString(u"Orvanel")));
+  EXPECT_EQ(u"SC text", GetLangText(u"Orvanel", u"d"));
+  window.reset();
+  EXPECT_EQ(u"d", GetLangText(u"Orvanel", u"d"));
+  // The next modal export loads the file afresh.
+  ASSERT_TRUE(EnsureLanguage());
+  EXPECT_NE(nullptr, g_pLanguage);
+  ReleaseLanguage();
+}
+
+TEST(ZLFaceApp, DestructorTearsDownTheSyncWindow) {
+  // A second application object would replace theApp as the current one, so
+  // this runs in a child process.
+  EXPECT_EXIT(
+      {
+        CZLFaceApp::s_pfnDestroySyncDB = [](CDlgSyncDB* p) { delete p; };
+        CZLFaceApp* app = new CZLFaceApp;
+        app->m_pDlgSyncDB = new CDlgSyncDB;
+        delete app;
+        std::exit(CDlgSyncDB::s_nDestroyed == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

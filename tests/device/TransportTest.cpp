@@ -1,0 +1,274 @@
+// The command transport: URL, headers, auth and form per device type, time-outs,
+// faults, and the pass-through to the host application.
+#include "DeviceTestUtil.h"
+#include "FakeHost.h"
+
+#include <cstring>
+
+using namespace devtest;
+
+namespace {
+
+struct TypeCase {
+  int type;
+  const char* path;
+  const char* contentType;
+  bool basicAuth;
+};
+
+class TransportByType : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(TransportByType, SendsTheBytesOfItsType) {
+  const TypeCase& tc = GetParam();
+  auto dev = StartDevice(tc.type);
+  dev->SetCredentials("op&er=1", "p%ss w+rd");
+  CJsonParser p;
+  p.SetDeviceInfo(tc.type, nullptr);
+  CStringA reply;
+  CString body = tc.type == 10 ? CString(u"<x>\u00e4</x>") : CString(u"\"command\":\"namelist\",\"n\":\"\u00e4\"");
+  ASSERT_EQ(0, p.SendCommand(reply, "127.0.0.1", dev->Port(), "op&er=1", "p%ss w+rd", body, -1,
+                             tc.type == 10 ? "GetTargetFace" : nullptr));
+  auto rq = dev->Requests();
+  ASSERT_EQ(1u, rq.size());
+  EXPECT_EQ("POST", rq[0].method);
+  EXPECT_EQ(tc.path, rq[0].path);
+  EXPECT_EQ(tc.contentType, rq[0].Header("content-type"));
+  EXPECT_EQ("no-cache", rq[0].Header("cache-control"));
+  EXPECT_EQ(tc.basicAuth, rq[0].hasBasicAuth);
+  if (tc.basicAuth) {
+    EXPECT_EQ("op&er=1", rq[0].basicUser);
+    EXPECT_EQ("p%ss w+rd", rq[0].basicPassword);
+  }
+  switch (tc.type) {
+    case 10:
+      EXPECT_EQ("<x>\xc3\xa4</x>", rq[0].body);  // raw UTF-8, not escaped
+      break;
+    case 4:
+    case 5:
+      EXPECT_EQ(0u, rq[0].body.rfind("group=face_recognition&apibody=%7B%22command%22", 0));
+      EXPECT_EQ("{\"command\":\"namelist\",\"n\":\"\xc3\xa4\"}", rq[0].apibody);
+      EXPECT_NE(std::string::npos, rq[0].body.find("%C3%A4"));
+      break;
+    case 11:
+      EXPECT_EQ("face_cgi", rq[0].form["method"]);
+      EXPECT_EQ("op&er=1", rq[0].form["username"]);
+      EXPECT_EQ("p%ss w+rd", rq[0].form["password"]);
+      EXPECT_EQ("{\"command\":\"namelist\",\"n\":\"\xc3\xa4\"}", rq[0].apibody);
+      break;
+    default:
+      // username, password, modulename, apibody in this order; user and password escaped.
+      EXPECT_EQ(0u, rq[0].body.rfind("username=op%26er%3D1&password=p%25ss%20w%2Brd&modulename=", 0)) << rq[0].body;
+      EXPECT_EQ(S(CJsonParser::GetModuleName()), rq[0].form["modulename"]);
+      EXPECT_EQ("{\"command\":\"namelist\",\"n\":\"\xc3\xa4\"}", rq[0].apibody);
+      break;
+  }
+  if (tc.type != 10) {
+    std::string status;
+    EXPECT_NE(std::string::npos, S(reply).find("\"command\":\"namelist\"")) << S(reply);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, TransportByType,
+    ::testing::Values(TypeCase{1, "/cgibin/ApiProxy.cgi", "application/x-www-form-urlencoded", false},
+                      TypeCase{3, "/cgibin/ApiProxy.cgi", "application/x-www-form-urlencoded", false},
+                      TypeCase{4, "/zel-cgi/param.cgi", "application/x-www-form-urlencoded", true},
+                      TypeCase{5, "/zel-cgi/param.cgi", "application/x-www-form-urlencoded", true},
+                      TypeCase{7, "/cgibin/ApiProxy.cgi", "application/x-www-form-urlencoded", false},
+                      TypeCase{8, "/cgibin/ApiProxy.cgi", "application/x-www-form-urlencoded", false},
+                      TypeCase{10, "/GetTargetFace", "application/xml", true},
+                      TypeCase{11, "/CommandData.cgi", "application/x-www-form-urlencoded", false}),
+    [](const ::testing::TestParamInfo<TypeCase>& i) { return "Type" + std::to_string(i.param.type); });
+
+TEST(Transport, EmptyBodyIsAnEmptyObjectOrAnEmptyXmlPost) {
+  auto json = StartDevice(3);
+  auto xml = StartDevice(10);
+  CJsonParser pj, px;
+  pj.SetDeviceInfo(3, nullptr);
+  px.SetDeviceInfo(10, nullptr);
+  CStringA reply;
+  EXPECT_EQ(0, pj.SendCommand(reply, "127.0.0.1", json->Port(), "admin", "admin", CString(), -1, nullptr));
+  EXPECT_NE(std::string::npos, json->Requests()[0].body.find("&apibody=%7B%7D"));
+  EXPECT_EQ(0, px.SendCommand(reply, "127.0.0.1", xml->Port(), "admin", "admin", CString(), -1, "SetDateAndTime"));
+  EXPECT_EQ("", xml->Requests()[0].body);
+}
+
+TEST(Transport, HttpErrorPagesAreAnswersButTransportErrorsAreNot) {
+  auto dev = StartDevice(3);
+  CJsonParser p;
+  p.SetDeviceInfo(3, nullptr);
+  CStringA reply;
+  zlfake::Fault f;
+  f.httpStatus = 500;
+  f.nonJson = true;
+  dev->SetFault(f, 1);
+  EXPECT_EQ(0, p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", u"\"command\":\"x\"", -1, nullptr));
+  EXPECT_NE(std::string::npos, S(reply).find("<html>"));
+
+  for (int kind = 0; kind < 2; ++kind) {
+    zlfake::Fault g;
+    (kind ? g.truncate : g.drop) = true;
+    dev->SetFault(g, 1);
+    reply = "old";
+    EXPECT_EQ(1, p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", u"\"command\":\"namelist\"", -1,
+                               nullptr));
+    EXPECT_NE("old", S(reply));
+    EXPECT_FALSE(reply.IsEmpty());  // the transport's error text
+  }
+
+  int port = dev->Port();
+  dev->Stop();
+  EXPECT_EQ(1, p.SendCommand(reply, "127.0.0.1", port, "admin", "admin", u"\"command\":\"x\"", -1, nullptr));
+  EXPECT_FALSE(reply.IsEmpty());
+}
+
+TEST(Transport, AStalledDeviceEndsAtTheTimeOut) {
+  auto dev = StartDevice(3);
+  zlfake::Fault f;
+  f.stall = true;
+  dev->SetFault(f);
+  CJsonParser p;
+  p.SetDeviceInfo(3, nullptr);
+  CStringA reply;
+  EXPECT_EQ(1, p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", u"\"command\":\"x\"", 1, nullptr));
+  // The default total time-out is a setting.
+  int before = CJsonParser::GetDefaultTimeout();
+  CJsonParser::SetTimeouts(3, 1);
+  EXPECT_EQ(1, p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", u"\"command\":\"x\"", -1, nullptr));
+  CJsonParser::SetTimeouts(3, before);
+  dev->ClearFault();
+}
+
+TEST(Transport, AnOverlongUrlIsNotSent) {
+  CJsonParser p;
+  p.SetDeviceInfo(10, nullptr);
+  CStringA reply;
+  std::string path(300, 'a');
+  EXPECT_EQ(1, p.SendCommand(reply, "127.0.0.1", 9, "u", "p", u"<x/>", -1, path.c_str()));
+}
+
+TEST(Transport, ContentKindFollowsTheHeaderInAnyCase) {
+  CJsonParser p;
+  const char* lines[] = {"content-type: application/json\r\n", "Content-Type: text/html\r\n",
+                         "CONTENT-TYPE: application/zip\r\n", "X-Content-Type-Options: nosniff\r\n"};
+  int kinds[] = {1, 2, 3, 3};
+  for (int i = 0; i < 4; ++i) {
+    std::string l = lines[i];
+    EXPECT_EQ(l.size(), CJsonParser::CurlExportHeaderCallback(l.data(), 1, l.size(), &p));
+    EXPECT_EQ(kinds[i], p.GetContentKind()) << l;
+  }
+  EXPECT_EQ(0u, CJsonParser::CurlExportHeaderCallback(nullptr, 1, 4, &p));
+  char buf[] = "abc";
+  EXPECT_EQ(0u, CJsonParser::CurlWriteToString(buf, 1, 3, nullptr));
+}
+
+TEST(Transport, CreateJsonParserOnlyForNetworkTypes) {
+  for (int t : {1, 3, 4, 5, 7, 8, 10}) {
+    CJsonParser* p = CreateJsonParser(t, nullptr);
+    ASSERT_NE(nullptr, p) << t;
+    EXPECT_EQ(t, p->GetDeviceType());
+    delete p;
+  }
+  for (int t : {0, 2, 6, 9, 11, 12}) EXPECT_EQ(nullptr, CreateJsonParser(t, nullptr)) << t;
+}
+
+// ------------------------------------------------------------------ pass-through
+
+class PassThrough : public ::testing::Test {
+ protected:
+  zlfake::FakeHost host;
+  CJsonParser p;
+  void SetUp() override {
+    strHostLink link = host.Link(42);
+    p.SetDeviceInfo(3, &link);
+  }
+};
+
+TEST_F(PassThrough, PacketCarriesTheCommandAsUtf16) {
+  host.GetStore().Fill(2);
+  CStringA reply;
+  CString body = u"\"command\":\"namelist\"";
+  ASSERT_EQ(0, p.SendCommand(reply, "10.1.2.3", 8080, "user", "secret", body, -1, nullptr));
+  auto pk = host.Packets();
+  ASSERT_EQ(1u, pk.size());
+  EXPECT_EQ(42, pk[0].targetId);
+  EXPECT_EQ(3, pk[0].deviceType);
+  EXPECT_EQ("10.1.2.3", pk[0].address);
+  EXPECT_EQ("user", pk[0].user);
+  EXPECT_EQ("secret", pk[0].password);
+  EXPECT_EQ(8080, pk[0].port);
+  EXPECT_EQ(0, pk[0].subCommand);
+  int n = body.GetLength();
+  EXPECT_EQ(static_cast<size_t>(2 * n + 2), pk[0].data.size());
+  EXPECT_EQ(886 + 2 * n, pk[0].packetLength);
+  EXPECT_EQ(1, pk[0].raw[0]);
+  EXPECT_EQ(0, std::memcmp(pk[0].data.data(), body.GetString(), 2 * static_cast<size_t>(n)));
+  EXPECT_EQ(0, pk[0].data[2 * n]);
+  EXPECT_EQ("", pk[0].commandPath);
+  // The host's reply text, with the NUL it counts.
+  EXPECT_NE(std::string::npos, S(reply).find("\"total_count\":2"));
+}
+
+TEST_F(PassThrough, XmlCommandPathTravelsInTheReservedBytes) {
+  strHostLink link = host.Link();
+  CJsonParser x;
+  x.SetDeviceInfo(10, &link);
+  CStringA reply;
+  x.SendCommand(reply, "1.2.3.4", 80, "u", "p", u"<config/>", -1, "DeleteTargetFace");
+  auto pk = host.Packets();
+  ASSERT_EQ(1u, pk.size());
+  EXPECT_EQ("DeleteTargetFace", pk[0].commandPath);
+}
+
+TEST_F(PassThrough, RefusedOrMalformedRepliesFail) {
+  struct Case {
+    const char* name;
+    zlfake::HostFault f;
+  };
+  std::vector<Case> cases(7);
+  cases[0] = {"refused", {}};
+  cases[0].f.refuse = true;
+  cases[1].name = "no reply flag";
+  cases[1].f.noReplyFlag = true;
+  cases[2].name = "request id";
+  cases[2].f.wrongRequestId = true;
+  cases[3].name = "sub-command";
+  cases[3].f.wrongSubCommand = true;
+  cases[4].name = "56 bytes";
+  cases[4].f.data = std::vector<uint8_t>();
+  cases[5].name = "data past the reply";
+  cases[5].f.data = std::vector<uint8_t>(10, 'a');
+  cases[5].f.dataLength = 11;
+  cases[6].name = "negative data";
+  cases[6].f.dataLength = -1;
+  for (auto& c : cases) {
+    host.SetFault(c.f, 1);
+    CStringA reply("untouched");
+    EXPECT_EQ(1, p.SendCommand(reply, "a", 1, "u", "p", u"\"command\":\"namelist\"", -1, nullptr)) << c.name;
+    EXPECT_EQ("untouched", S(reply)) << c.name;
+  }
+  zlfake::HostFault one;
+  one.data = std::vector<uint8_t>{'Z'};
+  host.SetFault(one, 1);
+  CStringA reply;
+  EXPECT_EQ(0, p.SendCommand(reply, "a", 1, "u", "p", u"x", -1, nullptr));  // 57 bytes, data length 1
+  EXPECT_EQ("Z", S(reply));
+}
+
+TEST_F(PassThrough, WithoutInterfaceOrMutexTheCommandGoesOverHttp) {
+  auto dev = StartDevice(3);
+  strHostLink link = host.Link();
+  link.phMutex = nullptr;
+  CJsonParser a;
+  a.SetDeviceInfo(3, &link);
+  CStringA reply;
+  EXPECT_EQ(0, a.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", u"\"command\":\"namelist\"", -1, nullptr));
+  link = host.Link();
+  link.pHostCmd = nullptr;
+  a.SetDeviceInfo(3, &link);
+  EXPECT_EQ(0, a.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", u"\"command\":\"namelist\"", -1, nullptr));
+  EXPECT_EQ(2u, dev->RequestCount());
+  EXPECT_TRUE(host.Packets().empty());
+}
+
+}  // namespace
