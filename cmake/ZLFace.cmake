@@ -21,21 +21,11 @@ function(zl_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE zl_testmain ${A_LIBS})
-  set(env "QT_QPA_PLATFORM=offscreen")
-  if(ZLFACE_SANITIZE)
-    list(APPEND env
-      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  endif()
-  if(ZLFACE_TSAN)
-    list(APPEND env "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
-  endif()
-  # ENVIRONMENT takes a list: keep it one argument.
-  string(REPLACE ";" "\\;" env "${env}")
+  # Sanitizer options and suppressions are compiled into the test main
+  # (tests/common/SanitizerDefaults.cpp), so they hold under ctest and when run by hand.
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
 
 # Links <target> to each listed library that exists already (folders arrive one by one).

@@ -1364,6 +1364,12 @@ typedef BROWSEINFOW* LPBROWSEINFOW;
 #define OFN_ENABLESIZING 0x00800000
 
 // ---------------------------------------------------------------- functions
+// Threads: every window lives on the UI thread (the first thread that needed one).
+// PostMessage works from any thread and is dropped once the window is gone. SendMessage,
+// message boxes, common dialogs, DoModal, SetTimer and window changes called from another
+// thread run on the UI thread while the caller waits. So the UI thread must not block
+// waiting for a worker that may be inside one of these calls (signal it to stop, let it
+// leave, then join it).
 LRESULT SendMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

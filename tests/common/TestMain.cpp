@@ -15,6 +15,9 @@
 
 namespace fs = std::filesystem;
 
+// Sanitizer run-time defaults; defined here so they are always linked in.
+#include "SanitizerDefaults.inc"
+
 namespace zltest {
 namespace {
 

@@ -138,6 +138,11 @@ TEST_P(RoundTrip, PeopleExportedFromOneDeviceArriveInAnother) {
   CStringA reply;
   ASSERT_EQ(0, p->ImportDatabase(reply, "127.0.0.1", dst->Port(), kUser, kPassword, path.c_str(), nullptr));
   EXPECT_NE(-1, reply.Find(type == 7 ? "SUCCESS" : "import_ok")) << S(reply);
+  auto rq = dst->Requests();
+  ASSERT_EQ(1u, rq.size());
+  if (type != 7) {  // only FR servers get the credentials in the query
+    EXPECT_EQ(type == 3 || type == 8 ? "username=op%26er%3D1&password=p%25ss%20w%2Brd%23" : "", rq[0].query);
+  }
   ExpectSamePeople(src->GetStore(), dst->GetStore());
 }
 
@@ -408,6 +413,14 @@ TEST(FakeArchive, ReaderRefusesEveryDamagedArchive) {
   EXPECT_EQ(0xCBF43926u, zlfake::Crc32("123456789", 9));
 
   for (size_t n = 0; n < good.size(); ++n) EXPECT_FALSE(zlfake::ZipRead(good.substr(0, n), e)) << n;
+  // Any single damaged byte is read within bounds (the sanitizer build watches).
+  for (size_t at = 0; at < good.size(); ++at) {
+    for (char v : {'\x00', '\x7f', '\xff'}) {
+      std::string d = good;
+      d[at] = v;
+      zlfake::ZipRead(d, e);
+    }
+  }
   std::string bad = good;
   bad[43 + 30 + 18 + 5] ^= 1;  // a byte of the second entry's data
   EXPECT_FALSE(zlfake::ZipRead(bad, e));

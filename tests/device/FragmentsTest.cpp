@@ -161,6 +161,18 @@ TEST(CardCode, HexAndNumberTexts) {
   LoadCardBitsData("");
 }
 
+TEST(CardCode, TheConnectionLoadsTheCardTypesOfCardTypeIni) {
+  zltest::WriteFile(zltest::ModuleDir() + "/CardType.ini", "[Setting]\r\nCardEncodeType=41,Test,10,0,10\r\n");
+  {
+    Parser p(3);
+    ASSERT_NE(nullptr, GetCustomizeCard(41));
+    EXPECT_EQ(nullptr, GetCustomizeCard(26));
+  }
+  std::remove((zltest::ModuleDir() + "/CardType.ini").c_str());
+  Parser q(3);  // no file: the built-in types
+  EXPECT_NE(nullptr, GetCustomizeCard(26));
+}
+
 TEST(CardCode, DigitCounts) {
   LoadCardBitsData("");
   EXPECT_EQ(3, CardFacilityDigits(GetCustomizeCard(26)));

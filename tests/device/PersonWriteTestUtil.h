@@ -51,10 +51,11 @@ inline std::pair<int, int> JpegSize(const std::string& b64) {
 // store lives) is whichever folder loaded it first.
 inline std::string LoadEngine() {
   if (!::GetModuleHandleW(u"ZelHumanHeadDetection.dll")) {
-    static std::string dir = [] {
+    // Kept for the process: the exit handler below still needs it.
+    static const std::string& dir = *[] {
       char templ[] = "/tmp/zlengine2.XXXXXX";
-      std::string d = ::mkdtemp(templ) ? templ : "/tmp/zlengine2";
-      std::filesystem::copy_file(zltest::BinDir() + "/libZelHumanHeadDetection.so", d + "/libZelHumanHeadDetection.so",
+      auto* d = new std::string(::mkdtemp(templ) ? templ : "/tmp/zlengine2");
+      std::filesystem::copy_file(zltest::BinDir() + "/libZelHumanHeadDetection.so", *d + "/libZelHumanHeadDetection.so",
                                  std::filesystem::copy_options::overwrite_existing);
       std::atexit([] {
         std::error_code ec;
