@@ -15,10 +15,14 @@ void CopyHostText(char (&dst)[260], const char* src) {
 
 namespace {
 
+// The fields every layout has, plus the display name and note where the
+// layout carries them.
 template <class T>
 void FillCommon(strHostDevice& d, const T& h) {
   d.nType = h.nType;
   d.nCamera = h.nCamera;
+  if constexpr (requires { h.szName; }) CopyHostText(d.szName, h.szName);
+  if constexpr (requires { h.szNote; }) CopyHostText(d.szNote, h.szNote);
   CopyHostText(d.szAddress, h.szAddress);
   CopyHostText(d.szUser, h.szUser);
   CopyHostText(d.szPassword, h.szPassword);
@@ -43,29 +47,18 @@ strHostDevice* ConvertHostRecords(int nCount, const void* pHosts, int nLayout,
   for (int i = 0; i < nCount; ++i) {
     strHostDevice& d = out[i];
     switch (nLayout) {
-      case 0: {
-        auto h = ReadRecord<strHostDevice0>(pHosts, i);
-        FillCommon(d, h);
+      case 0:
+        FillCommon(d, ReadRecord<strHostDevice0>(pHosts, i));
         break;
-      }
-      case 1: {
-        auto h = ReadRecord<strHostDevice1>(pHosts, i);
-        FillCommon(d, h);
-        CopyHostText(d.szName, h.szName);
+      case 1:
+        FillCommon(d, ReadRecord<strHostDevice1>(pHosts, i));
         break;
-      }
-      case 2: {
-        auto h = ReadRecord<strHostDevice2>(pHosts, i);
-        FillCommon(d, h);
-        CopyHostText(d.szName, h.szName);
-        CopyHostText(d.szNote, h.szNote);
+      case 2:
+        FillCommon(d, ReadRecord<strHostDevice2>(pHosts, i));
         break;
-      }
       case 3: {
         auto h = ReadRecord<strHostDevice3>(pHosts, i);
         FillCommon(d, h);
-        CopyHostText(d.szName, h.szName);
-        CopyHostText(d.szNote, h.szNote);
         d.link.nMode = h.nLinkMode;
         d.link.nTargetId = h.nLinkTargetId;
         CopyHostText(d.link.szText, h.szLinkText);

@@ -42,12 +42,17 @@ CString HostPath(const WCHAR* p) {
 }
 
 // A usable image path names a folder (it holds the separator) and an
-// existing regular file.
+// existing regular file. A text that names no file name of this system
+// (broken UTF-16) is not usable.
 bool IsUsableImagePath(const CString& path) {
   if (path.Find(u'/') < 0) return false;
   const WCHAR* p = path;
   std::error_code ec;
-  return std::filesystem::is_regular_file(std::filesystem::path(std::u16string(p, path.GetLength())), ec);
+  try {
+    return std::filesystem::is_regular_file(std::filesystem::path(std::u16string(p, path.GetLength())), ec);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 // Texts of a host record copied as the connection keeps them (at most 259 bytes).
@@ -107,12 +112,17 @@ CMainControl::~CMainControl() {
     delete m_pReplyBuffer;
     m_pReplyBuffer = nullptr;
   }
+  RemoveRelayArchive();
 }
 
 void CMainControl::BuildCommandMap() {
   m_commandMap.InitHashTable(997);
-  // The handlers of the window, controller, remote-enrollment and relayed
-  // commands register here as they are added.
+  // The handlers of the window commands register here as they are added.
+  m_commandMap.SetAt(ZLFACE_CMD_HOSTLINK_PACKET, &CMainControl::OnHostLinkPacket);
+  m_commandMap.SetAt(ZLFACE_CMD_GWD_REMOTE_ENROLL, &CMainControl::OnGwdRemoteEnroll);
+  m_commandMap.SetAt(ZLFACE_CMD_GWD_UPDATE_RULE, &CMainControl::OnGwdUpdateRule);
+  m_commandMap.SetAt(ZLFACE_CMD_SET_GWD_CONNECT_INFO, &CMainControl::OnSetGwdConnectInfo);
+  m_commandMap.SetAt(ZLFACE_CMD_SET_DATETIME, &CMainControl::OnSetDateTime);
 }
 
 int CMainControl::ExecuteCommand(ZL_CMD* pCmd) {
@@ -182,7 +192,7 @@ int CMainControl::EnrollInput(strEnrollInput* pIn) {
   int nResult = 0;
 
   if (nType == 11) {
-    // Remote enrollment: not available on this connection yet.
+    nResult = m_pFaceCmd->DB_RemoteEnroll(pIn, &log);
   } else if (pIn->nOperation == ZLFACE_ENROLL_REMOVE_ALL) {
     nResult = m_pFaceCmd->DB_RemoveAllUsers(&log, 0);
   } else if (pIn->nOperation == ZLFACE_ENROLL_CLEAN_LOG) {

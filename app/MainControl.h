@@ -7,9 +7,15 @@
 #include "afx.h"
 #include "FaceCmdParser.h"
 #include "windows.h"
+#include "../siblings/ZLAccessDB/ZLAccessDB.h"
+
+#include <string>
 
 class CJsonParser;
 class CVMSParser;
+namespace Json {
+class Value;
+}
 
 // The reply packet of relayed device commands: grown on demand, never shrunk.
 struct strReplyBuffer {
@@ -18,9 +24,10 @@ struct strReplyBuffer {
   int nSpare = 0;
 };
 
-typedef void* (*PFN_ZlAccessDBDll_Init)(void* pCallback);
-typedef void (*PFN_ZlAccessDBDll_Uninit)(void* hContext);
-typedef int (*PFN_ZlAccessDBDll_Execute)(void* hContext, ZL_CMD* pCmd);
+// The group number of a remote-enrollment request's object: "adv_group" as a
+// number (cut toward zero) or as a text's leading decimal integer; 0 otherwise,
+// also for values outside the int range. Never throws.
+int ReadAdvGroup(const Json::Value& value);
 
 class CMainControl {
  public:
@@ -51,6 +58,26 @@ class CMainControl {
   int CleanFaceLog(strLog& log);
   int PersonOperation(const strEnrollInput& in, strLog& log);
 
+  // Controller and time commands (ControllerCommands.cpp).
+  int OnGwdUpdateRule(ZL_CMD* pCmd);
+  int OnSetGwdConnectInfo(ZL_CMD* pCmd);
+  int OnSetDateTime(ZL_CMD* pCmd);
+
+  // Remote enrollment requests of the access-control manager (RemoteEnrollRequests.cpp).
+  int LoadAccessDb();
+  int OnGwdRemoteEnroll(ZL_CMD* pCmd);
+
+  // Relayed device commands (RelayedCommands.cpp).
+  int OnHostLinkPacket(ZL_CMD* pCmd);
+
+  // The handle's host-application adapter, made on first use (device type 9),
+  // linked to the host callback and this handle's mutex when there is a callback.
+  CVMSParser* EnsureVMSParser();
+  // Makes the reply buffer hold at least nBytes; its storage, or null.
+  BYTE* ReplyStorage(int nBytes);
+  // Removes the archive folder of the last relayed export, when there is one.
+  void RemoveRelayArchive();
+
   ULONG_PTR m_gdiplusToken;
   int m_nEnrollMode;
   strDeviceConn m_device;
@@ -68,4 +95,7 @@ class CMainControl {
   void* m_hAccessDbContext;
   CMap<DWORD, DWORD, CommandHandler, CommandHandler> m_commandMap;
   CStringA m_strReply;
+  // The per-job folder holding the archive of the last relayed export; the host
+  // reads the file until the next relayed command or the handle's end.
+  std::string m_strRelayArchiveDir;
 };

@@ -125,6 +125,7 @@ struct strZLFace_OpenFRManagerEx : ZL_CMD {
   strZLFace_OpenFRManagerEx() : ZL_CMD(ZLFACE_CMD_OPEN_FRMANAGER_EX) {}
   ~strZLFace_OpenFRManagerEx() override {}
   char szOperator[260] = {};   // in
+  BYTE byReserved[4] = {};
   INT32 nControlCenter = 0;    // in: 1 the control-center list
   INT32 nLayout = 0;           // in: 0 to 3
   INT32 nCount = 0;            // in
@@ -475,9 +476,10 @@ ZL_OFF(strZLFace_OpenFRManager, pHosts, 280);
 ZL_OFF(strZLFace_OpenFRManager, nResult, 288);
 static_assert(sizeof(strZLFace_OpenFRManager) == 296);
 
-ZL_OFF(strZLFace_OpenFRManagerEx, nControlCenter, 272);
-ZL_OFF(strZLFace_OpenFRManagerEx, nLayout, 276);
-ZL_OFF(strZLFace_OpenFRManagerEx, nCount, 280);
+ZL_OFF(strZLFace_OpenFRManagerEx, szOperator, 12);
+ZL_OFF(strZLFace_OpenFRManagerEx, nControlCenter, 276);
+ZL_OFF(strZLFace_OpenFRManagerEx, nLayout, 280);
+ZL_OFF(strZLFace_OpenFRManagerEx, nCount, 284);
 ZL_OFF(strZLFace_OpenFRManagerEx, pHosts, 288);
 ZL_OFF(strZLFace_OpenFRManagerEx, nResult, 296);
 static_assert(sizeof(strZLFace_OpenFRManagerEx) == 304);

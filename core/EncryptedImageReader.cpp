@@ -3,6 +3,7 @@
 #include "Aes128.h"
 #include "atlimage.h"
 #include "shlwapi.h"
+#include "Utf8Text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,13 +25,6 @@ void EnsureKey() {
   else
     std::memcpy(g_key, "QBRTX Tag #4713#", 16);
   g_keySet = true;
-}
-
-std::string ToUtf8(const CString& s) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), out.data(), n, nullptr, nullptr);
-  return out;
 }
 
 }  // namespace
@@ -56,7 +50,7 @@ CEncryptedImageReader::~CEncryptedImageReader() {
 }
 
 BOOL CEncryptedImageReader::DecryptFile(const CString& strPath, const BYTE** ppData, int* pnLength) {
-  FILE* f = std::fopen(ToUtf8(strPath).c_str(), "rb");
+  FILE* f = std::fopen(Utf8FromWide(strPath).c_str(), "rb");
   if (!f) return FALSE;
   long length = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);

@@ -1,6 +1,7 @@
 #include "FaceGroupConfig.h"
 
 #include "LanguageFrame.h"
+#include "Utf8Text.h"
 #include "shlobj.h"
 
 #include <fcntl.h>
@@ -15,13 +16,6 @@ namespace {
 
 const WCHAR kGroupFile[] = u"ZLFaceGroup.ini";
 const WCHAR kMakerFolder[] = u"Zelvantor";
-
-std::string ToUtf8(const CString& s) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), out.data(), n, nullptr, nullptr);
-  return out;
-}
 
 bool ReadWholeFile(const std::string& path, std::vector<char>* pOut) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -64,7 +58,7 @@ bool ReplaceFile(const std::string& path, const void* pData, size_t nBytes) {
 // Creates a missing file as an empty UTF-16LE file, so that the profile
 // functions keep non-ANSI names.
 void EnsureUnicodeFile(const CString& strPath) {
-  const std::string path = ToUtf8(strPath);
+  const std::string path = Utf8FromWide(strPath);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
   if (fd < 0) return;
   const unsigned char bom[2] = {0xFF, 0xFE};
@@ -80,20 +74,6 @@ CString ReadText(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszDefault, const C
   WCHAR buf[260] = {};
   GetPrivateProfileStringW(pszSection, pszKey, pszDefault, buf, 260, strPath);
   return CString(buf);
-}
-
-int ParseInt(const CString& s) {
-  // Decimal with an optional sign; text that is no number gives 0.
-  const WCHAR* p = s.GetString();
-  while (*p == u' ' || *p == u'\t') ++p;
-  bool neg = false;
-  if (*p == u'-' || *p == u'+') neg = *p++ == u'-';
-  long long v = 0;
-  while (*p >= u'0' && *p <= u'9') {
-    v = v * 10 + (*p++ - u'0');
-    if (v > 0xFFFFFFFFLL) break;
-  }
-  return static_cast<int>(neg ? -v : v);
 }
 
 CString IntText(long long v) {
@@ -119,7 +99,7 @@ CString GetConfigDir() {
 }
 
 int ConvertIniToUnicode(const CString& strPath) {
-  const std::string path = ToUtf8(strPath);
+  const std::string path = Utf8FromWide(strPath);
   std::vector<char> data;
   if (!ReadWholeFile(path, &data)) return 1;
   if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
@@ -166,7 +146,7 @@ void CFaceGroupConfig::ReadGroup(strGroup& g, LPCWSTR pszSection, bool bReadEnab
   if (bReadEnable) g.bEnable = static_cast<int>(GetPrivateProfileIntW(pszSection, u"Enable", 0, m_strPath));
   g.strName = ReadText(pszSection, u"Name", u"", m_strPath);
   const CString color = ReadText(pszSection, u"Color", u"-1", m_strPath);
-  g.crColor = color == u"-1" ? static_cast<COLORREF>(ZL_GROUP_NO_COLOR) : static_cast<COLORREF>(ParseInt(color));
+  g.crColor = color == u"-1" ? static_cast<COLORREF>(ZL_GROUP_NO_COLOR) : static_cast<COLORREF>(_wtoi(color));
   g.nInterval = static_cast<int>(GetPrivateProfileIntW(pszSection, u"IntervalTime", 0, m_strPath));
   g.strEmail = ReadText(pszSection, u"Email", u"", m_strPath);
 }

@@ -3,7 +3,7 @@
 #include "Base64.h"
 #include "EncryptedImageReader.h"
 #include "JpegAdapter.h"
-#include "atlimage.h"
+#include "Utf8Text.h"
 #include "gdiplus.h"
 
 #include <stdlib.h>
@@ -21,23 +21,6 @@ namespace {
 CStringA LoadFaceImageSteps(const CString& strPath, int nLimit, int bScale);
 CStringA EncodeFrameSteps(const BYTE* pFrame, int nWidth, int nHeight);
 
-std::string ToUtf8(const CString& s) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.GetString(), s.GetLength(), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-CString FromUtf8(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  CString out;
-  if (n <= 0) return out;
-  WCHAR* p = out.GetBufferSetLength(n);
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), p, n);
-  out.ReleaseBuffer(n);
-  return out;
-}
-
 // A private folder (mode 0700) under the temporary folder for one call's
 // working files; removed with everything in it.
 class CallFolder {
@@ -46,7 +29,7 @@ class CallFolder {
     WCHAR tmp[MAX_PATH + 1] = {};
     const DWORD n = GetTempPathW(MAX_PATH, tmp);
     if (n == 0 || n > MAX_PATH) return;
-    std::string templ = ToUtf8(CString(tmp));
+    std::string templ = Utf8FromWide(CString(tmp));
     if (templ.empty()) return;
     if (templ.back() != '/') templ += '/';
     templ += "zlface.XXXXXX";
@@ -58,7 +41,7 @@ class CallFolder {
     std::filesystem::remove_all(m_dir, ec);
   }
   bool Ok() const { return !m_dir.empty(); }
-  CString File(const char* name) const { return FromUtf8(m_dir + "/" + name); }
+  CString File(const char* name) const { return WideFromUtf8(m_dir + "/" + name); }
 
  private:
   std::string m_dir;
@@ -137,75 +120,6 @@ void ScaledSize(int w, int h, int* pw, int* ph) {
   }
 }
 
-// The EXIF orientation (1-8) of a JPEG file's bytes; 1 when there is none.
-int JpegOrientation(const std::vector<BYTE>& d) {
-  size_t p = 2;
-  if (d.size() < 4 || d[0] != 0xFF || d[1] != 0xD8) return 1;
-  while (p + 4 <= d.size() && d[p] == 0xFF) {
-    const BYTE marker = d[p + 1];
-    const size_t len = (static_cast<size_t>(d[p + 2]) << 8) | d[p + 3];
-    if (marker == 0xDA || marker == 0xD9 || len < 2 || p + 2 + len > d.size()) break;
-    const BYTE* seg = d.data() + p + 4;
-    const size_t n = len - 2;
-    if (marker == 0xE1 && n >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
-      const BYTE* t = seg + 6;
-      const size_t tn = n - 6;
-      const bool le = t[0] == 'I' && t[1] == 'I';
-      if (!le && !(t[0] == 'M' && t[1] == 'M')) return 1;
-      auto u16 = [&](size_t o) -> unsigned {
-        return le ? t[o] | (t[o + 1] << 8) : (t[o] << 8) | t[o + 1];
-      };
-      auto u32 = [&](size_t o) -> size_t {
-        return le ? (size_t(t[o]) | size_t(t[o + 1]) << 8 | size_t(t[o + 2]) << 16 | size_t(t[o + 3]) << 24)
-                  : (size_t(t[o]) << 24 | size_t(t[o + 1]) << 16 | size_t(t[o + 2]) << 8 | size_t(t[o + 3]));
-      };
-      const size_t ifd = u32(4);
-      if (ifd + 2 > tn) return 1;
-      const unsigned count = u16(ifd);
-      for (unsigned i = 0; i < count; ++i) {
-        const size_t e = ifd + 2 + 12 * static_cast<size_t>(i);
-        if (e + 12 > tn) break;
-        if (u16(e) == 0x0112 && u16(e + 2) == 3) {
-          const unsigned v = u16(e + 8);
-          return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;
-        }
-      }
-      return 1;
-    }
-    p += 2 + len;
-  }
-  return 1;
-}
-
-// Turns an image upright by its EXIF orientation value.
-void ApplyOrientation(Gdiplus::Image* img, int orientation) {
-  static const Gdiplus::RotateFlipType kTurn[9] = {
-      Gdiplus::RotateNoneFlipNone, Gdiplus::RotateNoneFlipNone, Gdiplus::RotateNoneFlipX,
-      Gdiplus::Rotate180FlipNone,  Gdiplus::Rotate180FlipX,     Gdiplus::Rotate90FlipX,
-      Gdiplus::Rotate90FlipNone,   Gdiplus::Rotate270FlipX,     Gdiplus::Rotate270FlipNone};
-  if (orientation > 1 && orientation <= 8) img->RotateFlip(kTurn[orientation]);
-}
-
-// The orientation property of an image the image layer loaded (1 when none),
-// removed so that the re-encoded file is not turned a second time.
-int TakeOrientation(Gdiplus::Image* img) {
-  const UINT size = img->GetPropertyItemSize(PropertyTagOrientation);
-  if (size < sizeof(Gdiplus::PropertyItem)) return 1;
-  std::vector<BYTE> buf(size);
-  auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
-  int v = 1;
-  if (img->GetPropertyItem(PropertyTagOrientation, size, item) == Gdiplus::Ok && item->value &&
-      item->type == PropertyTagTypeShort && item->length >= 2) {
-    WORD w;
-    std::memcpy(&w, item->value, 2);
-    v = w;
-  }
-  img->RemovePropertyItem(PropertyTagOrientation);
-  return v >= 1 && v <= 8 ? v : 1;
-}
-
-bool SwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
-
 bool IsJpegExtension(const CString& ext) { return ext == u".jpg" || ext == u".jpeg"; }
 
 CStringA ReadWholeAsBase64(CFile& f, ULONGLONG len) {
@@ -236,26 +150,14 @@ CStringA Reencode(const CString& strPath, const CString& ext, int nLimit, int bS
       int w = 0, h = 0;
       if (ReadFileBytes(strPath, &data) && JpegReadSize(data.data(), static_cast<int>(data.size()), &w, &h) == 0 &&
           (w > 800 || h > 800)) {
-        const int orientation = JpegOrientation(data);
-        // The decoder scales the stored image; the target is of the upright one.
-        int storedW = 0, storedH = 0;
-        ScaledSize(w, h, &storedW, &storedH);
-        if (SwapsSides(orientation))
-          ScaledSize(h, w, &targetW, &targetH);
-        else
-          targetW = storedW, targetH = storedH;
-        if (storedW > 0 && storedH > 0 && targetW > 0 && targetH > 0)
-          preScaled = LoadScaledJpeg(data, storedW, storedH, &scaled);
-        if (preScaled)
-          ApplyOrientation(scaled.bitmap.get(), orientation);
-        else
-          targetW = targetH = 0;
+        ScaledSize(w, h, &targetW, &targetH);
+        if (targetW > 0 && targetH > 0) preScaled = LoadScaledJpeg(data, targetW, targetH, &scaled);
+        if (!preScaled) targetW = targetH = 0;
       }
     }
     if (!preScaled) {
       img.reset(Gdiplus::Image::FromFile(strPath));
       if (!IsOk(img.get())) return CStringA();
-      const int orientation = TakeOrientation(img.get());
       // An embedded EXIF thumbnail would be taken as the scaled image.
       if (img->GetPropertyItemSize(PropertyTagThumbnailData) > 0) {
         img->RemovePropertyItem(PropertyTagThumbnailData);
@@ -263,7 +165,6 @@ CStringA Reencode(const CString& strPath, const CString& ext, int nLimit, int bS
         img.reset(Gdiplus::Image::FromFile(ori));
         if (!IsOk(img.get())) return CStringA();
       }
-      ApplyOrientation(img.get(), orientation);
       const int w = static_cast<int>(img->GetWidth()), h = static_cast<int>(img->GetHeight());
       if (bScale && (w > 800 || h > 800)) ScaledSize(w, h, &targetW, &targetH);
     }
@@ -359,18 +260,23 @@ CStringA LoadFaceImageSteps(const CString& strPath, int nLimit, int bScale) {
     return Reencode(strPath, ext, nLimit, bScale);
   }
   if (ext == u".zlj") {
-    // The decrypted image is taken like a JPEG file of its own: as it is
-    // when it fits, else fitted to the limit.
+    // The decrypted image goes the re-encoding way like any other non-JPEG
+    // file, so that limit and scaling apply to it too.
     CallFolder folder;
     if (!folder.Ok()) return CStringA();
-    const CString plain = folder.File("Scale.jpg");
+    const CString plain = folder.File("Plain.img");
     {
       CEncryptedImageReader reader;
-      CImage image;
-      if (!reader.ReadEncryptedImageFile(strPath, image)) return CStringA();
-      if (FAILED(image.Save(plain, Gdiplus::ImageFormatJPEG))) return CStringA();
+      const BYTE* data = nullptr;
+      int length = 0;
+      if (!reader.DecryptFile(strPath, &data, &length)) return CStringA();
+      CFile f;
+      if (!f.Open(plain, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return CStringA();
+      const BOOL written = f.Write(data, static_cast<UINT>(length));
+      f.Close();
+      if (!written) return CStringA();
     }
-    return LoadFaceImageBase64(plain, nLimit, bScale);
+    return Reencode(plain, ext, nLimit, bScale);
   }
   return Reencode(strPath, ext, nLimit, bScale);
 }

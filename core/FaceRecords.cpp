@@ -45,7 +45,7 @@ void strFaceUser::Clear() {
 
 strUserFaces::strUserFaces(const strFaceUser* pUser, int bFromDevice_)
     : bFacesLoaded(0), bFromDevice(bFromDevice_), nState(0), nNextFaceNo(0), pWelcome(nullptr),
-      bSelected(0), bSavedSelected(0), nGroupRow(0), nPosition(0) {
+      bSelected(0), bSavedSelected(0) {
   user = pUser;
 }
 

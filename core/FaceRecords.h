@@ -71,8 +71,6 @@ struct strUserFaces {
   strFaceImage* pWelcome;   // owned, or null
   int bSelected;            // ticked in the face-selection window
   int bSavedSelected;       // the face-selection window's copy of bSelected
-  int nGroupRow;            // written by the face-selection window before it reads them
-  int nPosition;
 
   strUserFaces(const strFaceUser* pUser, int bFromDevice);
   ~strUserFaces();

@@ -39,13 +39,7 @@ int ReadHostStyleFlag() {
   WCHAR buf[10] = {};
   GetPrivateProfileStringW(u"Runtime", u"Style", u"1", buf, 10, path);
   // A decimal integer; text that is no number counts as 0.
-  const WCHAR* p = buf;
-  while (*p == u' ') ++p;
-  bool neg = false;
-  if (*p == u'-' || *p == u'+') neg = *p++ == u'-';
-  long v = 0;
-  while (*p >= u'0' && *p <= u'9') v = v * 10 + (*p++ - u'0');
-  if (neg) v = -v;
+  const int v = _wtoi(buf);
   return v == 1 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "HashCalc.h"
 
 #include "Sha2.h"
+#include "Utf8Text.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,11 +23,7 @@ CStringA CHashCalc::Sha2Hex() {
     if (m_strFilePath.IsEmpty()) return CStringA();
     if (Sha2Begin(m_nBits, &ctx) != 0) return CStringA();
     // The path is ANSI text; the file system takes UTF-8.
-    const CString wide(m_strFilePath);
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.GetString(), wide.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide.GetString(), wide.GetLength(), path.data(), n, nullptr, nullptr);
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(Utf8FromWide(CString(m_strFilePath)).c_str(), "rb");
     if (!f) return CStringA();
     BYTE chunk[16000];
     for (;;) {

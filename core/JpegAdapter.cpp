@@ -156,10 +156,9 @@ void JpegMemDest(j_compress_ptr cinfo, BYTE* pOut, size_t nCapacity) {
   d->written = 0;
 }
 
-bool Accepted(J_COLOR_SPACE cs, int comps, bool yuyv) {
-  if (cs == JCS_YCbCr && comps == 3) return true;
-  if (cs == JCS_GRAYSCALE && comps == 1) return true;
-  return cs == JCS_RGB && comps == 3 && !yuyv;
+// Three-component YCbCr, or greyscale (expanded); every other layout fails.
+bool Accepted(J_COLOR_SPACE cs, int comps) {
+  return (cs == JCS_YCbCr && comps == 3) || (cs == JCS_GRAYSCALE && comps == 1);
 }
 
 }  // namespace
@@ -203,7 +202,7 @@ struct DecodeJob {
 int DecodeSteps(jpeg_decompress_struct* cinfo, DecodeJob* job) {
   JpegMemSource(cinfo, job->data, job->length);
   jpeg_read_header(cinfo, TRUE);
-  if (!Accepted(cinfo->jpeg_color_space, cinfo->num_components, job->yuyv)) return 1;
+  if (!Accepted(cinfo->jpeg_color_space, cinfo->num_components)) return 1;
   if (!job->frame && !job->scaled) {
     if (job->pWidth) *job->pWidth = static_cast<int>(cinfo->image_width);
     if (job->pHeight) *job->pHeight = static_cast<int>(cinfo->image_height);

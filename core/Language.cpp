@@ -1,5 +1,6 @@
 #include "Language.h"
 
+#include "Utf8Text.h"
 #include "afxwin.h"
 
 #include <tinyxml2.h>
@@ -9,25 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::string ToUtf8(const WCHAR* p, int n) {
-  const int m = WideCharToMultiByte(CP_UTF8, 0, p, n, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(m > 0 ? m : 0), '\0');
-  if (m > 0) WideCharToMultiByte(CP_UTF8, 0, p, n, out.data(), m, nullptr, nullptr);
-  return out;
-}
-std::string ToUtf8(const CString& s) { return ToUtf8(s.GetString(), s.GetLength()); }
-
-CString FromUtf8(const char* p, size_t n) {
-  if (!p || n == 0) return CString();
-  const int m = MultiByteToWideChar(CP_UTF8, 0, p, static_cast<int>(n), nullptr, 0);
-  CString out;
-  if (m <= 0) return out;
-  WCHAR* buf = out.GetBufferSetLength(m);
-  MultiByteToWideChar(CP_UTF8, 0, p, static_cast<int>(n), buf, m);
-  out.ReleaseBuffer(m);
-  return out;
-}
 
 // The element's text as the XML DOM's text property gives it: every text
 // and CDATA node below it, joined, without leading and trailing white space.
@@ -49,12 +31,12 @@ CString ElementText(const tinyxml2::XMLElement* e) {
   const size_t b = s.find_first_not_of(ws);
   if (b == std::string::npos) return CString();
   const size_t end = s.find_last_not_of(ws);
-  return FromUtf8(s.data() + b, end - b + 1);
+  return WideFromUtf8(s.data() + b, end - b + 1);
 }
 
 const tinyxml2::XMLElement* Child(const tinyxml2::XMLElement* parent, const CString& name) {
   if (!parent || name.IsEmpty()) return nullptr;
-  const std::string n = ToUtf8(name);
+  const std::string n = Utf8FromWide(name);
   return parent->FirstChildElement(n.c_str());
 }
 
@@ -63,16 +45,6 @@ void CopyCut(WCHAR* dst, size_t cap, const CString& src) {
   if (n > cap - 1) n = cap - 1;
   for (size_t i = 0; i < n; ++i) dst[i] = src.GetString()[i];
   dst[n] = 0;
-}
-
-int ToInt(const CString& s) {
-  const WCHAR* p = s.GetString();
-  while (*p == u' ' || *p == u'\t') ++p;
-  bool neg = false;
-  if (*p == u'-' || *p == u'+') neg = *p++ == u'-';
-  long v = 0;
-  while (*p >= u'0' && *p <= u'9' && v < 100000000) v = v * 10 + (*p++ - u'0');
-  return static_cast<int>(neg ? -v : v);
 }
 
 struct SystemLanguage {
@@ -191,7 +163,7 @@ bool CLanguage::Load(const CString& strPath) {
   if (!m_pDoc) return false;
   bool result = false;
   std::string bytes;
-  const std::string path = ToUtf8(strPath);
+  const std::string path = Utf8FromWide(strPath);
   const char* reason = "the file cannot be read";
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
     char chunk[8192];
@@ -205,7 +177,7 @@ bool CLanguage::Load(const CString& strPath) {
       for (size_t i = 0; i < w.size(); ++i)
         w[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 + 2 * i]) |
                                      (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-      bytes = ToUtf8(w.data(), static_cast<int>(w.size()));
+      bytes = Utf8FromWide(w.data(), static_cast<int>(w.size()));
     }
     if (m_pDoc->Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS && m_pDoc->RootElement()) {
       result = true;
@@ -268,11 +240,11 @@ int CLanguage::LoadLanguageList() {
       if (!complete) break;
       strLanguageEntry& entry = m_list[n - 1];
       CopyCut(entry.szName, 32, ElementText(e[0]));
-      entry.nPrimaryId = ToInt(ElementText(e[1]));
-      entry.nSubId = ToInt(ElementText(e[2]));
+      entry.nPrimaryId = _wtoi(ElementText(e[1]));
+      entry.nSubId = _wtoi(ElementText(e[2]));
       CopyCut(entry.szCode, 6, ElementText(e[3]));
       CopyCut(entry.szFont, 16, ElementText(e[4]));
-      entry.bRightToLeft = ToInt(ElementText(e[5]));
+      entry.bRightToLeft = _wtoi(ElementText(e[5]));
       ++count;
     }
   }

@@ -11,15 +11,22 @@ BOOL g_bRtlLayout = FALSE;
 namespace {
 
 // The frame's reference, and the last table for lookups after the frame
-// dropped it while a holder keeps it alive.
-std::mutex g_langLock;
-std::shared_ptr<CLanguage> g_spLanguage;
-std::weak_ptr<CLanguage> g_wpLanguage;
+// dropped it while a holder keeps it alive. The state is never destroyed: the
+// unload hooks (ExitInstance) use it during static teardown.
+struct LanguageState {
+  std::mutex lock;
+  std::shared_ptr<CLanguage> sp;
+  std::weak_ptr<CLanguage> wp;
+};
+LanguageState& State() {
+  static LanguageState* s = new LanguageState;
+  return *s;
+}
 
 std::shared_ptr<CLanguage> CurrentLanguage() {
-  std::lock_guard<std::mutex> lock(g_langLock);
-  if (g_spLanguage) return g_spLanguage;
-  return g_wpLanguage.lock();
+  std::lock_guard<std::mutex> lock(State().lock);
+  if (State().sp) return State().sp;
+  return State().wp.lock();
 }
 
 }  // namespace
@@ -36,17 +43,17 @@ CString GetModuleDir() {
 
 BOOL EnsureLanguage() {
   {
-    std::lock_guard<std::mutex> lock(g_langLock);
-    if (g_spLanguage) return TRUE;
+    std::lock_guard<std::mutex> lock(State().lock);
+    if (State().sp) return TRUE;
   }
   g_pLangFont = nullptr;
   CString path;
   path.Format(u"%s/FaceConfig.xml", GetModuleDir().GetString());
   auto lang = std::make_shared<CLanguage>();
   if (!lang->Load(path)) return FALSE;
-  std::lock_guard<std::mutex> lock(g_langLock);
-  g_spLanguage = lang;
-  g_wpLanguage = lang;
+  std::lock_guard<std::mutex> lock(State().lock);
+  State().sp = lang;
+  State().wp = lang;
   g_pLanguage = lang.get();
   g_pLangFont = lang->GetFont();
   g_bRtlLayout = lang->IsRightToLeft() ? 1 : 0;
@@ -56,8 +63,8 @@ BOOL EnsureLanguage() {
 void ReleaseLanguage() {
   std::shared_ptr<CLanguage> dropped;
   {
-    std::lock_guard<std::mutex> lock(g_langLock);
-    dropped.swap(g_spLanguage);
+    std::lock_guard<std::mutex> lock(State().lock);
+    dropped.swap(State().sp);
     g_pLanguage = nullptr;
     g_pLangFont = nullptr;
   }

@@ -63,6 +63,16 @@ bool Readable(const std::string& path) {
 
 size_t Discard(char*, size_t nSize, size_t nCount, void*) { return nSize * nCount; }
 
+// Runs the transfer, reads its HTTP status and releases the header list and the handle.
+CURLcode PerformAndRelease(CURL* curl, curl_slist* headers, long& code) {
+  CURLcode rc = curl_easy_perform(curl);
+  code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return rc;
+}
+
 void CommonOptions(CURL* curl) {
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(CJsonParser::GetConnectTimeout()));
@@ -83,6 +93,17 @@ bool FormatUrl(std::vector<char>& buf, size_t cap, const char* fmt, Args... args
   buf.assign(cap, 0);
   int n = std::snprintf(buf.data(), cap, fmt, args...);
   return n >= 0 && static_cast<size_t>(n) < cap;
+}
+
+// The export CGI's URL with the query; types 3 and 8 add the escaped credentials.
+bool ExportUrl(std::vector<char>& url, size_t cap, CURL* curl, bool creds, const char* pszAddress, int nPort,
+               const char* pszQuery, const char* pszUser, const char* pszPassword) {
+  if (creds)
+    return FormatUrl(url, cap, "http://%s:%d/cgibin/ExportFaceDatabase.cgi?%s&username=%s&password=%s",
+                     Safe(pszAddress), nPort, Safe(pszQuery), Escape(curl, pszUser).c_str(),
+                     Escape(curl, pszPassword).c_str());
+  return FormatUrl(url, cap, "http://%s:%d/cgibin/ExportFaceDatabase.cgi?%s", Safe(pszAddress), nPort,
+                   Safe(pszQuery));
 }
 
 }  // namespace
@@ -163,11 +184,8 @@ int CJsonParser::DownloadExportData(CStringA& strStatus, CFile* pFile, const cha
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
   CommonOptions(curl);
 
-  CURLcode rc = curl_easy_perform(curl);
   long code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  CURLcode rc = PerformAndRelease(curl, headers, code);
   std::string body;
   body.swap(m_strReplyBody);
   if (rc != CURLE_OK) {
@@ -226,11 +244,7 @@ int CJsonParser::ExportRequest(CStringA& strReply, const char* pszAddress, int n
   if (!curl) return 1;
   const bool creds = m_nDeviceType == 3 || m_nDeviceType == 8;
   std::vector<char> url;
-  bool fits = creds ? FormatUrl(url, 260, "http://%s:%d/cgibin/ExportFaceDatabase.cgi?%s&username=%s&password=%s",
-                                Safe(pszAddress), nPort, Safe(pszQuery), Escape(curl, pszUser).c_str(),
-                                Escape(curl, pszPassword).c_str())
-                    : FormatUrl(url, 260, "http://%s:%d/cgibin/ExportFaceDatabase.cgi?%s", Safe(pszAddress), nPort,
-                                Safe(pszQuery));
+  bool fits = ExportUrl(url, 260, curl, creds, pszAddress, nPort, pszQuery, pszUser, pszPassword);
   if (!fits) {
     curl_easy_cleanup(curl);
     strReply = "URL too long";
@@ -245,11 +259,8 @@ int CJsonParser::ExportRequest(CStringA& strReply, const char* pszAddress, int n
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   CommonOptions(curl);
 
-  CURLcode rc = curl_easy_perform(curl);
   long code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  CURLcode rc = PerformAndRelease(curl, headers, code);
   strReply = CStringA(m_strReplyBody.data(), static_cast<int>(m_strReplyBody.size()));
   std::string().swap(m_strReplyBody);
   if (rc != CURLE_OK) {
@@ -275,11 +286,7 @@ int CJsonParser::ExportDownload(CFile* pFile, const char* pszAddress, int nPort,
   if (!curl) return 1;
   const bool creds = m_nDeviceType == 3 || m_nDeviceType == 8;
   std::vector<char> url;
-  bool fits = creds ? FormatUrl(url, 1024, "http://%s:%d/cgibin/ExportFaceDatabase.cgi?%s&username=%s&password=%s",
-                                Safe(pszAddress), nPort, Safe(pszQuery), Escape(curl, pszUser).c_str(),
-                                Escape(curl, pszPassword).c_str())
-                    : FormatUrl(url, 1024, "http://%s:%d/cgibin/ExportFaceDatabase.cgi?%s", Safe(pszAddress), nPort,
-                                Safe(pszQuery));
+  bool fits = ExportUrl(url, 1024, curl, creds, pszAddress, nPort, pszQuery, pszUser, pszPassword);
   if (!fits) {
     curl_easy_cleanup(curl);
     return 1;
@@ -305,11 +312,8 @@ int CJsonParser::ExportDownload(CFile* pFile, const char* pszAddress, int nPort,
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   CommonOptions(curl);
 
-  CURLcode rc = curl_easy_perform(curl);
   long code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  CURLcode rc = PerformAndRelease(curl, headers, code);
   return rc == CURLE_OK && code == 200 ? 0 : 1;
 }
 

@@ -23,13 +23,6 @@ void CopyField(char* dst, size_t cap, const std::string& s) {
   dst[n] = 0;
 }
 
-// A UTF-16 text of at most `cap` units, ended at its first NUL.
-CString FixedText(const WCHAR* p, size_t cap) {
-  size_t n = 0;
-  while (n < cap && p[n]) ++n;
-  return CString(p, static_cast<int>(n));
-}
-
 void SetMessage(WCHAR* dst, size_t cap, const CString& s) {
   size_t n = static_cast<size_t>(s.GetLength());
   if (n > cap - 1) n = cap - 1;
@@ -73,10 +66,10 @@ int CFaceCmdParser::DB_SetGwdConnectInfo(strZLFace_SetGwdConnectInfo* pRecord) {
   CString body;
   body.Format(u"\"gwd_connect_info\":{\"guid\":\"%s\",\"ip\":\"%s\",\"is_https\":%s,\"name\":\"%s\",\"port\":%d,"
               u"\"version\":\"%s\"},\"command\":\"%s\"",
-              JsonEscape(FixedText(pRecord->szGUID, 260)).GetString(),
-              JsonEscape(FixedText(pRecord->szIP, 260)).GetString(), pRecord->bHttps ? u"true" : u"false",
-              JsonEscape(FixedText(pRecord->szName, 260)).GetString(), static_cast<int>(pRecord->nPort),
-              JsonEscape(FixedText(pRecord->szVersion, 260)).GetString(), u"set_gwd_connect_info");
+              JsonEscape(FixedWideText(pRecord->szGUID, 260)).GetString(),
+              JsonEscape(FixedWideText(pRecord->szIP, 260)).GetString(), pRecord->bHttps ? u"true" : u"false",
+              JsonEscape(FixedWideText(pRecord->szName, 260)).GetString(), static_cast<int>(pRecord->nPort),
+              JsonEscape(FixedWideText(pRecord->szVersion, 260)).GetString(), u"set_gwd_connect_info");
   CStringA reply;
   if (m_pParser->SendCommand(reply, m_Conn.strAddress, m_Conn.nPort, m_Conn.strUser, m_Conn.strPassword, body,
                              -1) != 0) {

@@ -8,6 +8,8 @@
 #include "JsonParser.h"
 #include "JsonText.h"
 #include "LanguageFrame.h"
+#include "PersonWrite.h"
+#include "ScheduleDbLock.h"
 #include "TextConv.h"
 #include "VMSParser.h"
 #include "ZLEnrollData.h"
@@ -25,47 +27,9 @@
 namespace {
 
 const char16_t kEngineDll[] = u"ZelHumanHeadDetection.dll";
-const char kXmlNamespace[] = "http://www.zelvantor.com/ver10/XMLSchema";
-
-// Holds g_hScheduleDbMutex (when the process has one) for a scope.
-struct ScheduleDbLock {
-  HANDLE h;
-  bool held = false;
-  ScheduleDbLock() : h(g_hScheduleDbMutex) {
-    if (h) {
-      DWORD w = ::WaitForSingleObject(h, INFINITE);
-      held = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
-    }
-  }
-  ~ScheduleDbLock() {
-    if (held) ::ReleaseMutex(h);
-  }
-};
-
-// Element text of the XML bodies: the printer's escapes for & < > and quotes.
-CStringA XmlEscape(const CString& s) {
-  std::string u = ToUtf8(s), out;
-  out.reserve(u.size());
-  for (char c : u) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return CStringA(out.data(), static_cast<int>(out.size()));
-}
-
-CString XmlHead() {
-  CString s;
-  s.Format(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<config xmlns=\"%S\" version=\"1.0\">\r\n", kXmlNamespace);
-  return s;
-}
 
 CString XmlPageQuery(int nPage, int nSize) {
-  CString s = XmlHead();
+  CString s = personwrite::XmlBodyHead();
   s.AppendFormat(
       u"<queryAction>\r\n"
       u"<queryType type=\"queryType\">byPageNum</queryType>\r\n"
@@ -76,20 +40,6 @@ CString XmlPageQuery(int nPage, int nSize) {
       u"</config>\r\n",
       nPage, nSize);
   return s;
-}
-
-// A UTF-16 text of at most `cap` units, ended at its first NUL.
-CString FixedText(const WCHAR* p, size_t cap) {
-  size_t n = 0;
-  while (n < cap && p[n]) ++n;
-  return CString(p, static_cast<int>(n));
-}
-
-void CopyFixed(WCHAR* dst, size_t cap, const CString& s) {
-  size_t n = static_cast<size_t>(s.GetLength());
-  if (n > cap - 1) n = cap - 1;
-  std::memcpy(dst, s.GetString(), n * sizeof(WCHAR));
-  dst[n] = 0;
 }
 
 void Trace(const CString& s) { ::OutputDebugStringW(s.GetString()); }
@@ -127,7 +77,7 @@ CFaceCmdParser::CFaceCmdParser(const strDeviceConn* pConn, const strHostLink* pH
   for (int i = 0; i < 256; ++i) m_pScheduleSetNo[i] = -1;
 
   {
-    ScheduleDbLock lock;
+    CScheduleDbLock lock;
     void* db = ZLEnrollUI_GetScheduleDB();
     ZLEnrollData_New(db);
     ZLEnrollData_GetTimeZoneOrScheduleSetNo(2, &m_nScheduleSetCount, &m_pScheduleSetNo, 256);
@@ -246,18 +196,6 @@ CString CFaceCmdParser::StorePicturePath(int nEntry) const {
 
 namespace {
 
-int StoreCount(const CString& ini) {
-  return static_cast<int>(::GetPrivateProfileIntW(u"SETUP", u"db_num", 0, ini.GetString()));
-}
-
-CString StoreName(const CString& ini, int n) {
-  CString key;
-  key.Format(u"Name_%d", n);
-  WCHAR buf[260] = {};
-  ::GetPrivateProfileStringW(u"DATA NAME", key.GetString(), u"null", buf, 260, ini.GetString());
-  return CString(buf);
-}
-
 bool ReadWholeFile(const CString& path, std::string& bytes) {
   std::ifstream f(ToUtf8(path), std::ios::binary);
   if (!f) return false;
@@ -373,11 +311,11 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
           strVMSUserEntry e;
           std::memcpy(&e, data + pos, sizeof e);
           strFaceUser u;
-          u.strUUID = FixedText(e.szUUID, 260);
-          u.strName = FixedText(e.szName, 260);
+          u.strUUID = FixedWideText(e.szUUID, 260);
+          u.strName = FixedWideText(e.szName, 260);
           u.nGroup = e.nGroup;
-          u.strID1 = FixedText(e.szID1, 260);
-          u.strID2 = FixedText(e.szID2, 260);
+          u.strID1 = FixedWideText(e.szID1, 260);
+          u.strID2 = FixedWideText(e.szID2, 260);
           FindOrAddUser(pList, &u, 1);
         }
       }
@@ -385,14 +323,14 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
     }
     case 2: {
       CString ini = StoreIndexPath();
-      int entries = StoreCount(ini);
+      int entries = personwrite::StoreEntryCount(ini);
       if (!bWantList) {
         count = entries;
         return 1;
       }
       std::vector<CString> names;
       for (int n = 1; n <= entries; ++n) {
-        CString name = StoreName(ini, n);
+        CString name = personwrite::StoreEntryName(ini, n);
         bool seen = false;
         for (const auto& k : names) seen = seen || k == name;
         if (!seen) names.push_back(name);
@@ -446,10 +384,10 @@ int CFaceCmdParser::DB_GetUserFaces(strUserFaces* pNode, int nLimit) {
     }
     case 10: {
       if (!m_pParser) return 0;
-      CString body = XmlHead();
+      CString body = personwrite::XmlBodyHead();
       body += u"<queryAction>\r\n<queryType type=\"queryType\">byPersonID</queryType>\r\n";
       body += u"<personID type=\"uint32\">";
-      body += FromUtf8(XmlEscape(pNode->user.strUUID));
+      body += personwrite::XmlText(pNode->user.strUUID);
       body += u"</personID>\r\n</queryAction>\r\n</config>\r\n";
       CStringA reply;
       if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, body, -1, "GetTargetFace") != 0) return 0;
@@ -475,7 +413,7 @@ int CFaceCmdParser::DB_GetUserFaces(strUserFaces* pNode, int nLimit) {
       if (!m_pVMSParser) return 0;
       strVMSUserKey key{};
       key.wKind = 3;
-      CopyFixed(key.szUUID, 260, pNode->user.strUUID);
+      CopyWideText(key.szUUID, 260, pNode->user.strUUID);
       const BYTE* data = nullptr;
       int len = 0;
       if (!m_pVMSParser->QueryFaces(&key, &data, &len) || !data || len < 44) return 0;
@@ -495,9 +433,9 @@ int CFaceCmdParser::DB_GetUserFaces(strUserFaces* pNode, int nLimit) {
     }
     case 2: {
       CString ini = StoreIndexPath();
-      int entries = StoreCount(ini);
+      int entries = personwrite::StoreEntryCount(ini);
       for (int n = 1; n <= entries; ++n) {
-        if (StoreName(ini, n) != pNode->user.strUUID) continue;
+        if (personwrite::StoreEntryName(ini, n) != pNode->user.strUUID) continue;
         std::string bytes;
         if (!ReadWholeFile(StorePicturePath(n), bytes) || bytes.empty()) continue;
         pNode->AddFace(1, CString(), Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()),

@@ -62,6 +62,15 @@ class CFaceCmdParser {
   int DB_GetDeviceInfo(strDeviceVersionInfo* pInfo);
   int DB_SetGwdConnectInfo(strZLFace_SetGwdConnectInfo* pRecord);
 
+  // Controller rule of the access-control manager (TriggerRules.cpp): one command
+  // for types 3 and 8, fwc device and triggers over the session for the panel.
+  // The record's result (1 or 0); the session form needs InitSession first.
+  int DB_UpdateGwdRule(strZLFace_GwdUpdateRule* pRecord);
+  int DoradoNewProtocal_SetCommand(strZLFace_GwdUpdateRule* pRecord);
+
+  // Remote enrollment (type 11, RemoteEnroll.cpp): 1 when the device answered "SUCCESS".
+  int DB_RemoteEnroll(strEnrollInput* pInput, strLog* pLog);
+
   // Members, in this order.
   int m_nScheduleSetCount = 0;
   int* m_pScheduleSetNo = nullptr;           // 256 entries, -1 when unused
@@ -94,3 +103,9 @@ BOOL BuildCardCode(const strFaceUser* pUser, strCardCode* pCard);
 CString EncodeCardCodeBase64(const strCardCode* pCard);
 CString FormatCardHex(strCardCode* pCard);
 void FormatCardCode(int nCardType, const BYTE* pCardCode, CString& strOut);
+
+// The panel's update_triggers command text (compact, ending in a line feed) from
+// its decrypted get_triggers reply: the triggers of output 2 named and enabled for
+// the controller, the registered-face and unknown-face triggers added when missing.
+// False, with an empty text, unless the reply holds "triggers" with a "list" array.
+bool BuildUpdateTriggers(const CStringA& strReply, CStringA& strOut);

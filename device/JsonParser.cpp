@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <strings.h>
 
 namespace {
@@ -169,12 +170,9 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
     return 1;
   }
 
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
-  curl_easy_setopt(curl, CURLOPT_URL, url);
   curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
   headers = curl_slist_append(headers, m_nDeviceType == 10 ? "content-type: application/xml"
                                                            : "content-type: application/x-www-form-urlencoded");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
   std::string utf8;
   if (m_nDeviceType == 10) {
@@ -216,9 +214,29 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERPWD, userpwd.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
+  int rc = PerformPost(curl, url, headers, post, nTimeout);
+  strReply.Empty();
+  if (!m_strReplyBody.empty()) {
+    char* p = strReply.GetBufferSetLength(static_cast<int>(m_strReplyBody.size()));
+    std::memcpy(p, m_strReplyBody.data(), m_strReplyBody.size());
+    strReply.ReleaseBufferSetLength(static_cast<int>(m_strReplyBody.size()));
+  }
+  std::string().swap(m_strReplyBody);  // the reply output holds it now
+  if (rc != CURLE_OK) {
+    strReply = curl_easy_strerror(static_cast<CURLcode>(rc));
+    return 1;
+  }
+  return 0;
+}
 
+int CJsonParser::PerformPost(void* pCurl, const char* pszUrl, curl_slist* pHeaders, const std::string& strPost,
+                             int nTimeout) {
+  CURL* curl = pCurl;
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
+  curl_easy_setopt(curl, CURLOPT_URL, pszUrl);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, pHeaders);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, strPost.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(strPost.size()));
   m_strReplyBody.clear();
   m_strReplyHeaders.Empty();
   m_nContentKind = 0;
@@ -229,29 +247,22 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetConnectTimeout()));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(nTimeout == -1 ? GetDefaultTimeout() : nTimeout));
-
   CURLcode rc = curl_easy_perform(curl);
-  strReply.Empty();
-  if (!m_strReplyBody.empty()) {
-    char* p = strReply.GetBufferSetLength(static_cast<int>(m_strReplyBody.size()));
-    std::memcpy(p, m_strReplyBody.data(), m_strReplyBody.size());
-    strReply.ReleaseBufferSetLength(static_cast<int>(m_strReplyBody.size()));
-  }
-  std::string().swap(m_strReplyBody);  // the reply output holds it now
-  curl_slist_free_all(headers);
+  curl_slist_free_all(pHeaders);
   curl_easy_cleanup(curl);
-  if (rc != CURLE_OK) {
-    strReply = curl_easy_strerror(rc);
-    return 1;
-  }
-  return 0;
+  return static_cast<int>(rc);
 }
 
 size_t CJsonParser::CurlWriteToString(char* pData, size_t nSize, size_t nCount, void* pUser) {
   if (!pData || !pUser) return 0;
   auto* self = static_cast<CJsonParser*>(pUser);
   size_t n = nSize * nCount;
-  self->m_strReplyBody.append(pData, n);
+  // No exception may cross libcurl: a body that finds no memory ends the transfer.
+  try {
+    self->m_strReplyBody.append(pData, n);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   return n;
 }
 
@@ -260,7 +271,11 @@ size_t CJsonParser::CurlWriteDownload(char* pData, size_t nSize, size_t nCount, 
   auto* self = static_cast<CJsonParser*>(pUser);
   size_t n = nSize * nCount;
   if (self->m_nContentKind != 3) {
-    self->m_strReplyBody.append(pData, n);
+    try {
+      self->m_strReplyBody.append(pData, n);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
     return n;
   }
   if (!self->m_pDownloadFile) return 0;
@@ -281,7 +296,11 @@ size_t CJsonParser::CurlExportHeaderCallback(char* pData, size_t nSize, size_t n
   // An announced length lets the body grow once.
   if (n >= 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0 && self->m_strReplyBody.empty()) {
     unsigned long long len = std::strtoull(line.c_str() + 15, nullptr, 10);
-    if (len > 0 && len <= (1ull << 30)) self->m_strReplyBody.reserve(static_cast<size_t>(len));
+    try {
+      if (len > 0 && len <= (1ull << 30)) self->m_strReplyBody.reserve(static_cast<size_t>(len));
+    } catch (const std::bad_alloc&) {
+      // the body grows as it comes
+    }
   }
   self->m_strReplyHeaders += CStringA(line.data(), static_cast<int>(line.size()));
   return n;

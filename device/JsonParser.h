@@ -87,6 +87,11 @@ class CJsonParser final : public CFaceDataParser {
                  const char* pszPassword, const BYTE* pData, int nDataLength, const char* pszPath,
                  CStringA& strReply);
   bool HostLinkActive() const;
+  // Posts the data to the URL with the header list: the reply body and headers go
+  // to the object, the time-outs are the transport's. Frees the list and the handle;
+  // returns libcurl's result code.
+  int PerformPost(void* pCurl, const char* pszUrl, struct curl_slist* pHeaders, const std::string& strPost,
+                  int nTimeout);
 
   std::string m_strReplyBody;     // reply body of the last transfer
   CStringA m_strReplyHeaders;     // header lines of the last transfer

@@ -66,24 +66,6 @@ size_t SkipString(std::string_view t, size_t q) {
   return std::string_view::npos;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 int Hex4(std::string_view t, size_t i) {
   if (i + 4 > t.size()) return -1;
   int v = 0;
@@ -524,11 +506,20 @@ BOOL CJsonParser::ParseWelcomePic(const CStringA& strReply, CStringA& strPicture
   return TRUE;
 }
 
+namespace {
+// The list object of a successful reply to a list command: the member named like
+// the command. NULL when the reply is no success or the member no object.
+const Json::Value* ListOfReply(const CStringA& strReply, const char* command, Json::Value& root) {
+  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, command)) return nullptr;
+  const Json::Value* list = Member(root, command);
+  return list && list->isObject() ? list : nullptr;
+}
+}  // namespace
+
 int CJsonParser::ParseGroupList(const CStringA& strReply, int nCapacity, strGroupMapping* pGroups) {
   Json::Value root;
-  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "group_list")) return 0;
-  const Json::Value* list = Member(root, "group_list");
-  if (!list || !list->isObject()) return 0;
+  const Json::Value* list = ListOfReply(strReply, "group_list", root);
+  if (!list) return 0;
   int n = static_cast<int>(list->size());
   if (n > nCapacity || !pGroups) return n;
   int stored = 0;
@@ -563,9 +554,8 @@ int CJsonParser::ParseGroupList(const CStringA& strReply, int nCapacity, strGrou
 
 int CJsonParser::ParseIgnoreIntervalList(const CStringA& strReply, int nCapacity, strGroupMapping* pGroups) {
   Json::Value root;
-  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "ignore_interval_list")) return 0;
-  const Json::Value* list = Member(root, "ignore_interval_list");
-  if (!list || !list->isObject()) return 0;
+  const Json::Value* list = ListOfReply(strReply, "ignore_interval_list", root);
+  if (!list) return 0;
   int n = static_cast<int>(list->size());
   if (n > nCapacity || !pGroups) return n;
   int stored = 0;

@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -113,6 +114,31 @@ int XmlStatusVerdict(std::string_view t) {
   bool ok = text && std::strstr(text, "success") != nullptr;
   if (code && std::strcmp(code, "0") != 0) ok = false;
   return ok ? 1 : 0;
+}
+
+std::string JsonEscapeUtf8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
 }
 
 CString JsonEscape(const CString& s) {

@@ -21,5 +21,8 @@ JsonMember FindTopLevelString(std::string_view text, const char* key, std::strin
 // 1 success, 0 failure when the XML reply has a status element; -1 when it has none.
 int XmlStatusVerdict(std::string_view text);
 
+// JSON string content of a UTF-8 text: quote, backslash and control characters escaped.
+std::string JsonEscapeUtf8(const std::string& strText);
+
 // TRUE when the text is not exactly "SUCCESS".
 BOOL IsNotSuccessText(const CString& strText);

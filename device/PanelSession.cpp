@@ -96,32 +96,6 @@ bool CodeFails(const Json::Value& obj) {
   return !(c.isString() && c.asString() == "ok");
 }
 
-// JSON string content: quote, backslash and control characters escaped.
-std::string JsonStringContent(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() + 8);
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
-
 // A header value goes on the wire only when it holds no control characters.
 bool SafeHeaderValue(const CStringA& s) {
   for (int i = 0; i < s.GetLength(); ++i) {
@@ -195,13 +169,13 @@ CStringA BuildInitSessionText(const CStringA& strUser, const CStringA& strSessio
   // The user name is ANSI text of the host: through UTF-16 to UTF-8.
   std::string user = ToUtf8(FromAnsi(strUser));
   std::string text = "{\"cmd\":\"init_session\",\"param\": {\"mode\":\"account\",\"username\":\"";
-  text += JsonStringContent(user);
+  text += JsonEscapeUtf8(user);
   text += "\",\"password_salt\":\"";
-  text += JsonStringContent(Bytes(strSalt));
+  text += JsonEscapeUtf8(Bytes(strSalt));
   text += "\",\t\t\t\t\"password\": \"";
-  text += JsonStringContent(Bytes(strSessionPassword));
+  text += JsonEscapeUtf8(Bytes(strSessionPassword));
   text += "\",\"encrypt_mode\":\"aes-ecb\",\"secret_key\":\"";
-  text += JsonStringContent(Bytes(strKey));
+  text += JsonEscapeUtf8(Bytes(strKey));
   text += "\"}}";
   return FromBytes(text);
 }
@@ -335,28 +309,10 @@ int CJsonParser::SendSessionCommand(CStringA& strReply, const char* pszAddress, 
     }
   }
 
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
-  curl_easy_setopt(curl, CURLOPT_URL, url);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
-  m_strReplyBody.clear();
-  m_strReplyHeaders.Empty();
-  m_nContentKind = 0;
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CJsonParser::CurlWriteToString);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CJsonParser::CurlExportHeaderCallback);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetConnectTimeout()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(nTimeout == -1 ? GetDefaultTimeout() : nTimeout));
-
-  CURLcode rc = curl_easy_perform(curl);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  int rc = PerformPost(curl, url, headers, post, nTimeout);
   if (rc != CURLE_OK) {
     m_strReplyBody.clear();
-    strReply = curl_easy_strerror(rc);
+    strReply = curl_easy_strerror(static_cast<CURLcode>(rc));
     return 1;
   }
   strReply = FromBytes(m_strReplyBody);

@@ -8,6 +8,8 @@
 #include "CardDigits.h"
 #include "CardEncode.h"
 #include "JsonParser.h"
+#include "PersonWrite.h"
+#include "ScheduleDbLock.h"
 #include "TextConv.h"
 #include "ZLEnrollData.h"
 #include "ZLEnrollUI.h"
@@ -16,22 +18,6 @@
 #include <cstring>
 
 namespace {
-
-struct ScheduleLock {
-  HANDLE h;
-  bool held = false;
-  ScheduleLock() : h(g_hScheduleDbMutex) {
-    if (h) {
-      DWORD w = ::WaitForSingleObject(h, INFINITE);
-      held = w == WAIT_OBJECT_0 || w == WAIT_ABANDONED;
-    }
-  }
-  ~ScheduleLock() {
-    if (held) ::ReleaseMutex(h);
-  }
-};
-
-CString Quoted(const CString& s) { return u"\"" + JsonEscape(s) + u"\""; }
 
 // Leading decimal digits as a signed 64-bit number (blanks and a sign first; saturating).
 INT64 ReadInt64(const CString& s) {
@@ -86,7 +72,7 @@ CString CFaceCmdParser::BuildScheduleJson(strUserFaces* pNode) {
   if (u.nScheduleNo == 0) {
     for (int d = 0; d < 7; ++d) days[d] = u.strSchedule[d];
   } else {
-    ScheduleLock lock;
+    CScheduleDbLock lock;
     void* db = ZLEnrollUI_GetScheduleDB();
     ZLEnrollData_New(db);
     bool ok = false;
@@ -126,7 +112,7 @@ CString CFaceCmdParser::BuildScheduleJson(strUserFaces* pNode) {
     s += u"\"";
     s += kDays[d];
     s += u"\":";
-    s += Quoted(days[d]);
+    s += personwrite::JsonQuoted(days[d]);
   }
   s += u"}";
   return s;
@@ -244,7 +230,7 @@ CString CFaceCmdParser::AppendWelcomePicJson(strUserFaces* pNode) {
   strFaceImage* w = pNode->pWelcome;
   if (!w || w->nState == 0 || !w->pImage) return CString();
   CString value = w->nState == 3 ? FromAnsi(w->strImage) : CString();
-  return u"\"welcome_pic\":" + Quoted(value);
+  return u"\"welcome_pic\":" + personwrite::JsonQuoted(value);
 }
 
 namespace {
@@ -263,16 +249,16 @@ CString CardValue(const strHostLink& link, const strFaceUser* pUser, strCardCode
 CString CFaceCmdParser::AppendNote2Json(strFaceUser* pUser, strCardCode* pCard) {
   if (!pUser) return CString();
   CString card = CardValue(m_HostLink, pUser, pCard, [](strCardCode* c) { return EncodeCardCodeBase64(c); });
-  return u"\"note2\":[{\"Card\":" + Quoted(card) + u"},{\"ID1\":" + Quoted(pUser->strID1) + u"},{\"ID2\":" +
-         Quoted(pUser->strID2) + u"}]";
+  return u"\"note2\":[{\"Card\":" + personwrite::JsonQuoted(card) + u"},{\"ID1\":" + personwrite::JsonQuoted(pUser->strID1) + u"},{\"ID2\":" +
+         personwrite::JsonQuoted(pUser->strID2) + u"}]";
 }
 
 CString CFaceCmdParser::AppendCustomInfoJson(strFaceUser* pUser, strCardCode* pCard) {
   if (!pUser) return CString();
   CString wiegand = CardValue(m_HostLink, pUser, pCard, [this](strCardCode* c) { return EncodeWiegandCode(c); });
-  CString s = u"\"custom_info\": {\"id\":" + Quoted(pUser->strID1) + u",\"id2\":" + Quoted(pUser->strID2) +
-              u",\"email\":" + Quoted(pUser->strEmail) + u",\"wiegand_code\":" + Quoted(wiegand);
-  if (m_Conn.nDeviceType == 7) s += u",\"pincode\":" + Quoted(pUser->strPinCode);
+  CString s = u"\"custom_info\": {\"id\":" + personwrite::JsonQuoted(pUser->strID1) + u",\"id2\":" + personwrite::JsonQuoted(pUser->strID2) +
+              u",\"email\":" + personwrite::JsonQuoted(pUser->strEmail) + u",\"wiegand_code\":" + personwrite::JsonQuoted(wiegand);
+  if (m_Conn.nDeviceType == 7) s += u",\"pincode\":" + personwrite::JsonQuoted(pUser->strPinCode);
   s += u"}";
   return s;
 }

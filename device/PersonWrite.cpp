@@ -159,6 +159,13 @@ bool CopyFieldText(WCHAR* pDst, size_t nCap, const CString& s) {
 
 CStringA CutAnsi(const CString& strText, int nMaxBytes) {
   CString text = strText;
+  // Every character takes at least one byte and at most two UTF-16 units, so more
+  // than twice as many units as bytes never fit.
+  if (text.GetLength() > 2 * nMaxBytes) {
+    int keep = 2 * nMaxBytes;
+    if (keep > 0 && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) --keep;
+    text.Truncate(keep);
+  }
   CStringA out = ToAnsi(text);
   // Drop whole characters from the end until the bytes fit.
   while (out.GetLength() > nMaxBytes && !text.IsEmpty()) {

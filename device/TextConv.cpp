@@ -1,6 +1,26 @@
 // UTF-8 and UTF-16 conversions of the device layer.
 #include "TextConv.h"
 
+#include <cstring>
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 std::string Utf16ToUtf8(const char16_t* p, size_t n) {
   std::string out;
   out.reserve(n + n / 2);
@@ -12,23 +32,23 @@ std::string Utf16ToUtf8(const char16_t* p, size_t n) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(out, c);
   }
   return out;
+}
+
+CString FixedWideText(const WCHAR* p, size_t cap) {
+  size_t n = 0;
+  while (n < cap && p[n]) ++n;
+  return CString(p, static_cast<int>(n));
+}
+
+void CopyWideText(WCHAR* dst, size_t cap, const CString& s) {
+  if (cap == 0) return;
+  size_t n = static_cast<size_t>(s.GetLength());
+  if (n > cap - 1) n = cap - 1;
+  std::memcpy(dst, s.GetString(), n * sizeof(WCHAR));
+  dst[n] = 0;
 }
 
 CString Utf8ToWide(const char* p, size_t n) {

@@ -2,8 +2,12 @@
 // UTF-8 and UTF-16 conversions of the device layer.
 #include "afx.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(const char16_t* p, size_t n);
 inline std::string ToUtf8(const CString& s) { return Utf16ToUtf8(s.GetString(), static_cast<size_t>(s.GetLength())); }
@@ -14,3 +18,8 @@ inline CString FromUtf8(const std::string& s) { return Utf8ToWide(s.data(), s.si
 // ANSI (the thread's code page) to UTF-16, as a wide string is assigned from an 8-bit one.
 inline CString FromAnsi(const CStringA& s) { return CString(s); }
 inline CStringA ToAnsi(const CString& s) { return CStringA(s); }
+
+// A UTF-16 text of a fixed field of `cap` units, ended at its first NUL.
+CString FixedWideText(const WCHAR* p, size_t cap);
+// Copies a text into a fixed field of `cap` units, cut to cap - 1 and NUL-ended.
+void CopyWideText(WCHAR* dst, size_t cap, const CString& s);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 using namespace personwrite;
@@ -134,7 +135,7 @@ int CFaceCmdParser::DB_RegisterUser(strUserFaces* pNode, int nFaceSelection, CSt
     }
 
     CStringA reply;
-    if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, body, -1, nullptr) != 0) {
+    if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, std::move(body), -1, nullptr) != 0) {
       pLog->strMessage = FromAnsi(reply);
       return 7;
     }
@@ -218,7 +219,7 @@ int CFaceCmdParser::DB_RegisterUser(strUserFaces* pNode, int nFaceSelection, CSt
     body += u"</item>\r\n</faceImgs>\r\n</config>\r\n";
 
     CStringA reply;
-    if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, body, -1, "AddTargetFace") != 0) return 1;
+    if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, std::move(body), -1, "AddTargetFace") != 0) return 1;
     if (m_pParser->HasSuccess(reply)) {
       pLog->nResult = 1;
       pLog->strMessage = GetLangText(u"Success_Register", u"Register user successfully");

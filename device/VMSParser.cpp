@@ -64,6 +64,14 @@ BOOL Checked(BOOL sent, int nMin, const BYTE** ppReply, int* pnReplyLength) {
   if (!sent) return FALSE;
   return pnReplyLength && *pnReplyLength >= nMin && ppReply && *ppReply;
 }
+
+// A request of variable length: at least nMin bytes, its kind word first.
+bool KindAndLength(const BYTE* r, unsigned int n, unsigned int nMin, WORD wKind) {
+  if (!r || n < nMin) return false;
+  WORD kind;
+  std::memcpy(&kind, r, sizeof kind);
+  return kind == wKind;
+}
 }  // namespace
 
 BOOL CVMSParser::QueryUsers(const strVMSUserQuery* q, const BYTE** ppReply, int* pn) {
@@ -82,18 +90,12 @@ BOOL CVMSParser::QueryFaces(const strVMSUserKey* k, const BYTE** ppReply, int* p
 }
 
 BOOL CVMSParser::SaveUser(const BYTE* r, unsigned int n, const BYTE** ppReply, int* pn) {
-  if (!r || n < sizeof(strVMSSaveUser)) return FALSE;
-  WORD kind;
-  std::memcpy(&kind, r, sizeof kind);
-  if (kind != 4) return FALSE;
+  if (!KindAndLength(r, n, sizeof(strVMSSaveUser), 4)) return FALSE;
   return Checked(SendToHost(HOSTLINK_SUB_VMS_SAVE, r, n, ppReply, pn), 44, ppReply, pn);
 }
 
 BOOL CVMSParser::ImportDatabase(const BYTE* r, unsigned int n, const BYTE** ppReply, int* pn) {
-  if (!r || n < sizeof(strVMSImportHead)) return FALSE;
-  WORD kind;
-  std::memcpy(&kind, r, sizeof kind);
-  if (kind != 5) return FALSE;
+  if (!KindAndLength(r, n, sizeof(strVMSImportHead), 5)) return FALSE;
   return Checked(SendToHost(HOSTLINK_SUB_VMS_IMPORT, r, n, ppReply, pn), 44, ppReply, pn);
 }
 

@@ -54,7 +54,11 @@ int CJsonParser::GetXmlItem(const CStringA& strReply, int nCapacity, int& nCount
 }
 
 BOOL CJsonParser::GetXmlItemName(const CStringA& strReply, int nCapacity, strXmlIdName* pPairs, int& nCount) {
-  if (!pPairs || nCapacity <= 0) return FALSE;
+  if (nCapacity <= 0) {
+    nCount = 0;  // no room: no items and no names
+    return TRUE;
+  }
+  if (!pPairs) return FALSE;
   std::string_view t = View(strReply), item;
   size_t pos = 0;
   int k = 0;

@@ -9,13 +9,14 @@
 
 namespace {
 
+// Never destroyed: objects are still deleted by unload hooks during static teardown.
 std::mutex& RegistryMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::unordered_set<const void*>& Registry() {
-  static std::unordered_set<const void*> live;
-  return live;
+  static auto* live = new std::unordered_set<const void*>;
+  return *live;
 }
 
 std::mutex g_hookMutex;

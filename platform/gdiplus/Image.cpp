@@ -559,9 +559,18 @@ Status Bitmap::GetHBITMAP(const Color& colorBackground, HBITMAP* hbmReturn) {
 // ---- Start-up ------------------------------------------------------------------------
 
 namespace {
-std::mutex g_sessionMutex;
-std::set<ULONG_PTR> g_sessions;
-ULONG_PTR g_nextToken = 1;
+// The session table is never destroyed: objects of other files (the library's
+// application object among them) end their sessions from their own static
+// destructors, which may run after this file's.
+struct SessionTable {
+  std::mutex mutex;
+  std::set<ULONG_PTR> tokens;
+  ULONG_PTR next = 1;
+};
+SessionTable& Sessions() {
+  static SessionTable* table = new SessionTable;
+  return *table;
+}
 
 Status WINAPI NotificationHook(ULONG_PTR* token) {
   if (!token) return InvalidParameter;
@@ -580,22 +589,25 @@ Status WINAPI GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
     output->NotificationHook = NotificationHook;
     output->NotificationUnhook = NotificationUnhook;
   }
-  std::lock_guard<std::mutex> lock(g_sessionMutex);
-  *token = g_nextToken++;
-  g_sessions.insert(*token);
+  SessionTable& t = Sessions();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  *token = t.next++;
+  t.tokens.insert(*token);
   return Ok;
 }
 
 VOID WINAPI GdiplusShutdown(ULONG_PTR token) {
-  std::lock_guard<std::mutex> lock(g_sessionMutex);
-  g_sessions.erase(token);
+  SessionTable& t = Sessions();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.tokens.erase(token);
 }
 
 }  // namespace Gdiplus
 
 namespace zlgdiplus {
 int ActiveSessions() {
-  std::lock_guard<std::mutex> lock(Gdiplus::g_sessionMutex);
-  return static_cast<int>(Gdiplus::g_sessions.size());
+  Gdiplus::SessionTable& t = Gdiplus::Sessions();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return static_cast<int>(t.tokens.size());
 }
 }  // namespace zlgdiplus

@@ -93,6 +93,34 @@ bool CGdiPlusBitmap::Load(LPCWSTR file) {
 }
 
 // ---------------------------------------------------------------- CGdiPlusBitmapResource
+// Encoded bytes (PNG, JPEG, ...) of a raw resource, decoded through a memory stream.
+bool CGdiPlusBitmapResource::LoadRaw(LPCTSTR name, LPCTSTR type, HMODULE inst) {
+  HRSRC res = ::FindResourceW(inst, name, type);
+  if (!res) return false;
+  DWORD size = ::SizeofResource(inst, res);
+  const void* bytes = ::LockResource(::LoadResource(inst, res));
+  if (!size || !bytes) return false;
+  HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!mem) return false;
+  void* dst = ::GlobalLock(mem);
+  if (!dst) {
+    ::GlobalFree(mem);
+    return false;
+  }
+  std::memcpy(dst, bytes, size);
+  ::GlobalUnlock(mem);
+  IStream* stream = nullptr;
+  if (FAILED(::CreateStreamOnHGlobal(mem, TRUE, &stream)) || !stream) {
+    ::GlobalFree(mem);
+    return false;
+  }
+  m_pBitmap = Gdiplus::Bitmap::FromStream(stream);
+  stream->Release();
+  if (m_pBitmap && m_pBitmap->GetLastStatus() == Gdiplus::Ok) return true;
+  Empty();
+  return false;
+}
+
 void CGdiPlusBitmapResource::Empty() {
   CGdiPlusBitmap::Empty();
   m_pixels.clear();
@@ -113,12 +141,16 @@ bool CGdiPlusBitmapResource::Load(LPCTSTR name, LPCTSTR type, HMODULE inst) {
     return false;
   }
   ImageResource res;
+  bool painted = false;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = Registry().find(std::make_pair(TypeKey(type), id));
-    if (it == Registry().end()) return false;
-    res = it->second;
+    if (it != Registry().end()) {
+      res = it->second;
+      painted = true;
+    }
   }
+  if (!painted) return LoadRaw(name, type, inst);
   if (!Render(res, m_pixels)) {
     Empty();
     return false;

@@ -1,19 +1,13 @@
 #pragma once
 // GDI+ bitmaps from a file or from an image resource of the library. Image resources of
 // a type other than bitmaps (e.g. "PNG") are drawn in code like the other resources and
-// registered by type and id with RegisterImageResource.
+// registered by type and id with RegisterImageResource, or are raw encoded bytes of the
+// window layer's resources (RegisterRawResource, FindResource).
 #include <vector>
 
 #include "afxwin.h"
 #include "dlgtemplate.h"
 #include "gdiplus.h"
-
-#ifndef RT_BITMAP
-#define RT_BITMAP MAKEINTRESOURCEW(2)
-#endif
-#ifndef RT_RCDATA
-#define RT_RCDATA MAKEINTRESOURCEW(10)
-#endif
 
 // Registers a painted image resource: the painter draws on a DC over a transparent
 // 32-bit image of cx x cy pixels. FALSE when (type, id) is taken.
@@ -52,5 +46,6 @@ class CGdiPlusBitmapResource : public CGdiPlusBitmap {
   bool Load(UINT id, UINT type, HMODULE inst = nullptr) { return Load(MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type), inst); }
 
  private:
+  bool LoadRaw(LPCTSTR name, LPCTSTR type, HMODULE inst);
   std::vector<BYTE> m_pixels;  // the pixels m_pBitmap draws from
 };

@@ -291,25 +291,7 @@ void COXMaskedEdit::Refresh(int caret) {
 void COXMaskedEdit::AutoTab() {
   CWnd* parent = GetParent();
   if (!parent) return;
-  // The next tab stop after this control in the parent's child order.
-  HWND self = m_hWnd;
-  HWND first = nullptr, next = nullptr;
-  bool passed = false;
-  for (HWND h = ::GetWindow(parent->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-    if (h == self) {
-      passed = true;
-      continue;
-    }
-    bool stop = (::GetWindowLongW(h, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(h) && ::IsWindowEnabled(h);
-    if (!stop) continue;
-    if (!first) first = h;
-    if (passed) {
-      next = h;
-      break;
-    }
-  }
-  if (!next) next = first;
-  if (next) ::SetFocus(next);
+  if (HWND next = ::GetNextDlgTabItem(parent->m_hWnd, m_hWnd, FALSE); next && next != m_hWnd) ::SetFocus(next);
 }
 
 void COXMaskedEdit::OnChar(UINT ch, UINT repeat, UINT flags) {

@@ -8,8 +8,6 @@ int CXHeaderCtrl::GetItemImage(int column) const {
   HDITEM hd{};
   hd.mask = HDI_IMAGE | HDI_FORMAT;
   if (!GetItem(column, &hd)) return -1;
-  auto it = m_images.find(column);
-  if (it != m_images.end()) return it->second;
   if (!(hd.fmt & HDF_IMAGE)) return XHEADERCTRL_NO_IMAGE;
   return hd.iImage < 0 ? XHEADERCTRL_NO_IMAGE : hd.iImage;
 }
@@ -22,7 +20,5 @@ BOOL CXHeaderCtrl::SetItemImage(int column, int image) {
   hd.mask = HDI_IMAGE | HDI_FORMAT;
   hd.fmt |= HDF_IMAGE;
   hd.iImage = image;
-  if (!SetItem(column, &hd)) return FALSE;
-  m_images[column] = image;
-  return TRUE;
+  return SetItem(column, &hd);
 }

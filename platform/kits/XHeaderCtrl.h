@@ -1,8 +1,6 @@
 #pragma once
 // Header of the check-box list: images per column from the header's image list, where
 // image 0 is no box, 1 an unticked and 2 a ticked box.
-#include <map>
-
 #include "afxwin.h"
 
 #define XHEADERCTRL_NO_IMAGE 0
@@ -17,8 +15,4 @@ class CXHeaderCtrl : public CHeaderCtrl {
   // The image of a column (-1 when the column does not exist).
   int GetItemImage(int column) const;
   BOOL SetItemImage(int column, int image);
-
- private:
-  // The images set here (the header does not give them back everywhere).
-  std::map<int, int> m_images;
 };

@@ -120,6 +120,10 @@ struct ButtonClass : ClassProc {
       default: return false;
     }
   }
+  void ApplyStyle(Window* w) override {
+    if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(type(w) == BS_DEFPUSHBUTTON);
+    if (b) b->update();
+  }
   void SetText(Window*, const QString& t) override {
     QString s = t;
     if (b) b->setText(s.replace(QLatin1String("&&"), QLatin1String("\x01")).replace(QLatin1Char('&'), QString()).replace(QLatin1Char('\x01'), QLatin1Char('&')));
@@ -189,6 +193,13 @@ struct EditClass : ClassProc {
       case EM_GETLINECOUNT: *res = multi ? multi->document()->blockCount() : 1; return true;
       case EM_UNDO: if (line) line->undo(); else if (multi) multi->undo(); *res = TRUE; return true;
       case EM_CANUNDO: *res = line ? line->isUndoAvailable() : TRUE; return true;
+      case WM_CUT: if (line) line->cut(); else if (multi) multi->cut(); return true;
+      case WM_COPY: if (line) line->copy(); else if (multi) multi->copy(); return true;
+      case WM_PASTE: if (line) line->paste(); else if (multi) multi->paste(); return true;
+      case WM_CLEAR:
+        if (line && !line->isReadOnly() && line->hasSelectedText()) line->del();
+        else if (multi && !multi->isReadOnly()) multi->textCursor().removeSelectedText();
+        return true;
       default: return false;
     }
   }
@@ -873,10 +884,13 @@ std::unique_ptr<ClassProc> MakeClass(Window* w, QWidget* parent, QWidget** widge
       auto* b = new Hosted<QPushButton>(h, parent);
       b->setAutoDefault(false);
       b->setDefault(type == BS_DEFPUSHBUTTON);
-      if (type == BS_OWNERDRAW) {
+      {
+        // The live style decides, so owner draw switched on after creation
+        // (ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW)) paints through WM_DRAWITEM too.
         b->defaultPaint = [h, b](QPaintEvent*) {
           Window* cw = Get(h);
           if (!cw) return true;
+          if ((cw->style & BS_TYPEMASK) != BS_OWNERDRAW) return false;
           QPainter painter(b);
           HDC dc = MakeDC(&painter, h, 0);
           DRAWITEMSTRUCT dis{};

@@ -345,9 +345,23 @@ BOOL KillTimer(HWND hWnd, UINT_PTR id) {
 
 // ---------------------------------------------------------------- the input bridge
 namespace zlui {
+
+// The key and button state as of the last input message (GetKeyState).
+namespace {
+std::atomic<unsigned> g_inputMods{0};
+std::atomic<unsigned> g_inputButtons{0};
+}  // namespace
+void NoteInput(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  g_inputMods.store(static_cast<unsigned>(mods.toInt()));
+  g_inputButtons.store(static_cast<unsigned>(buttons.toInt()));
+}
+unsigned InputModifiers() { return g_inputMods.load(); }
+unsigned InputButtons() { return g_inputButtons.load(); }
+
 namespace {
 
 UINT KeyFlags(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  NoteInput(mods, buttons);
   UINT f = 0;
   if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
   if (buttons & Qt::RightButton) f |= MK_RBUTTON;
@@ -397,6 +411,8 @@ bool RootDisabled(QWidget* widget) {
 }
 
 class InputBridge : public QObject {
+  bool m_inPaint = false;
+
  public:
   bool eventFilter(QObject* obj, QEvent* e) override {
     auto* widget = qobject_cast<QWidget*>(obj);
@@ -410,6 +426,16 @@ class InputBridge : public QObject {
         break;
     }
     switch (e->type()) {
+      case QEvent::Paint: {
+        // What window DCs drew goes over the widget's own painting.
+        Window* w = FromWidget(widget);
+        if (!w || w->w != widget || !w->overlay || m_inPaint) return false;
+        m_inPaint = true;
+        obj->event(e);
+        m_inPaint = false;
+        PaintOverlay(w, widget);
+        return true;
+      }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
@@ -510,6 +536,7 @@ class InputBridge : public QObject {
     Window* w = Owner(widget);
     if (!w) return false;
     UINT vk = VkFromQt(e->key(), e->text());
+    NoteInput(e->modifiers(), QGuiApplication::mouseButtons());
     bool alt = e->modifiers() & Qt::AltModifier;
     UINT down = e->type() == QEvent::KeyPress ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lp = 1 | (e->isAutoRepeat() ? (1 << 30) : 0);

@@ -116,9 +116,13 @@ static QPoint MapPt(DCObject* dc, int x, int y) {
 
 static QPainter* PainterOf(DCObject* d) {
   if (!d) return nullptr;
-  if (d->painter && d->painter->isActive()) return d->painter;
-  return nullptr;
+  if (!d->painter || !d->painter->isActive()) return nullptr;
+  // While a Gdiplus::Graphics draws on the DC the painter may carry its transform (it
+  // sets its own before each of its calls): GDI draws with the DC's own.
+  if (!d->gdipSaved.empty()) d->painter->setTransform(d->gdipSaved.front());
+  return d->painter;
 }
+QPainter* GdiPainter(DCObject* d) { return PainterOf(d); }
 
 QImage BitmapImage(HBITMAP b) {
   ZLBitmapObject* o = ZLBitmapObject::FromHandle(b);
@@ -133,7 +137,19 @@ using namespace zlui;
 namespace {
 QPainter* HookBegin(HDC hdc, int* dpi) {
   if (dpi) *dpi = Dpi();
-  return PainterOf(DCFrom(hdc));
+  DCObject* d = DCFrom(hdc);
+  QPainter* p = PainterOf(d);
+  if (!p) return nullptr;
+  // A mirrored DC mirrors what GDI+ draws on it as well: x becomes mirrorWidth - x.
+  d->gdipSaved.push_back(p->transform());
+  if (d->mirrorWidth > 0) p->setTransform(QTransform(-1, 0, 0, 1, d->mirrorWidth, 0) * p->transform());
+  return p;
+}
+void HookEnd(HDC hdc, QPainter* p) {
+  DCObject* d = DCFrom(hdc);
+  if (!d || !p || d->gdipSaved.empty()) return;
+  if (p->isActive()) p->setTransform(d->gdipSaved.back());
+  d->gdipSaved.pop_back();
 }
 HDC HookGetDC(HWND h) { return GetDC(h); }
 void HookReleaseDC(HWND h, HDC dc) { ReleaseDC(h, dc); }
@@ -141,6 +157,7 @@ struct InstallHooks {
   InstallHooks() {
     zlgdiplus::DCHooks hooks;
     hooks.beginPaint = &HookBegin;
+    hooks.endPaint = &HookEnd;
     hooks.getWindowDC = &HookGetDC;
     hooks.releaseWindowDC = &HookReleaseDC;
     zlgdiplus::SetDCHooks(hooks);
@@ -148,12 +165,73 @@ struct InstallHooks {
 } g_installHooks;
 }  // namespace
 
+namespace zlui {
+void PaintOverlay(Window* w, QWidget* widget) {
+  if (!w || !w->overlay || !widget) return;
+  QPainter p(widget);
+  p.drawImage(0, 0, *w->overlay);
+}
+void EndWindowDCs(Window* w) {
+  if (!w || !w->overlayDCs) return;
+  std::lock_guard<std::mutex> l(g_dcMutex);
+  for (auto& [h, d] : g_dcs) {
+    if (!d->windowDC || d->hwnd != w->h) continue;
+    if (d->ownPainter && d->ownPainter->isActive()) d->ownPainter->end();
+    d->painter = nullptr;
+    d->windowDC = false;
+  }
+  w->overlayDCs = 0;
+}
+void ClearOverlay(Window* w, const QRect* widgetRect) {
+  if (!w || !w->overlay) return;
+  // While a window DC still draws into it, the image stays as it is.
+  if (w->overlayDCs) return;
+  if (!widgetRect) { w->overlay.reset(); return; }
+  QPainter p(w->overlay.get());
+  p.setCompositionMode(QPainter::CompositionMode_Clear);
+  p.fillRect(*widgetRect, Qt::transparent);
+}
+}  // namespace zlui
+
 HDC GetDC(HWND hWnd) {
-  // Outside WM_PAINT a window DC measures and reports; drawing on it reaches no pixels.
-  return MakeDC(nullptr, hWnd, 0);
+  // On the UI thread a window DC draws into the window's overlay, shown over its own
+  // painting until the area is invalidated. Elsewhere (and for the screen) it measures
+  // and reports only.
+  Window* w = hWnd && OnUiThread() ? Get(hWnd) : nullptr;
+  if (!w || !w->w) return MakeDC(nullptr, hWnd, 0);
+  QSize size = w->w->size().expandedTo(QSize(1, 1));
+  if (!w->overlay || (w->overlay->size() != size && !w->overlayDCs)) {
+    auto img = std::make_unique<QImage>(size, QImage::Format_ARGB32_Premultiplied);
+    img->fill(Qt::transparent);
+    if (w->overlay) { QPainter p(img.get()); p.drawImage(0, 0, *w->overlay); }
+    w->overlay = std::move(img);
+  }
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(w->overlay.get())) return MakeDC(nullptr, hWnd, 0);
+  QRect c = ClientRectQt(w);
+  painter->translate(c.topLeft());
+  painter->setClipRect(QRect(QPoint(0, 0), c.size()));
+  QPainter* raw = painter.get();
+  HDC dc = MakeDC(raw, hWnd, IsMirrored(w) ? c.width() : 0);
+  DCObject* d = DCFrom(dc);
+  d->ownPainter = std::move(painter);
+  d->windowDC = true;
+  ++w->overlayDCs;
+  return dc;
 }
 HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
-int ReleaseDC(HWND, HDC hdc) { FreeDC(hdc); return 1; }
+int ReleaseDC(HWND, HDC hdc) {
+  DCObject* d = DCFrom(hdc);
+  if (!d) return 0;
+  bool shown = d->windowDC;
+  HWND owner = d->hwnd;
+  FreeDC(hdc);
+  if (shown) if (Window* w = Get(owner)) {
+    if (w->overlayDCs > 0) --w->overlayDCs;
+    if (w->w) w->w->update();
+  }
+  return 1;
+}
 
 namespace {
 thread_local std::vector<std::unique_ptr<QPainter>> t_paintStack;
@@ -502,7 +580,11 @@ int DrawTextW(HDC hdc, LPCWSTR text, int len, LPRECT rect, UINT format) {
   QFont f = DcFont(d);
   QFontMetrics fm(f);
   int flags = 0;
-  flags |= (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+  // In a mirrored DC the logical left edge is the right one on screen.
+  bool mirrored = d->mirrorWidth > 0;
+  flags |= (format & DT_CENTER) ? Qt::AlignHCenter
+           : (format & DT_RIGHT) ? (mirrored ? Qt::AlignLeft : Qt::AlignRight)
+                                 : (mirrored ? Qt::AlignRight : Qt::AlignLeft);
   if (format & DT_SINGLELINE) flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
   else flags |= Qt::AlignTop;
   if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;

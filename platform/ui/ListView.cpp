@@ -185,10 +185,18 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
   if (lc->ownerData) opt.text = lc->DispText(w, row, col);
   // Custom draw: item then sub-item pre-paint.
   NMLVCUSTOMDRAW cd{};
-  HDC dc = MakeDC(p, m_h, 0);
+  // A mirrored list hands out a DC mirrored within the viewport that paints, and the cell
+  // in that DC's logical (left-to-right) coordinates, as Windows does.
+  int mirror = 0;
+  if (IsMirrored(w)) {
+    QWidget* vp = lc->V()->viewport();
+    mirror = std::max(1, vp->width());
+  }
+  HDC dc = MakeDC(p, m_h, mirror);
   cd.nmcd.hdc = dc;
   QPoint tl = opt.rect.topLeft();
-  cd.nmcd.rc = RECT{tl.x(), tl.y(), tl.x() + opt.rect.width(), tl.y() + opt.rect.height()};
+  int left = mirror ? mirror - tl.x() - opt.rect.width() : tl.x();
+  cd.nmcd.rc = RECT{left, tl.y(), left + opt.rect.width(), tl.y() + opt.rect.height()};
   cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
   cd.nmcd.uItemState = (opt.state & QStyle::State_Selected) ? CDIS_SELECTED : 0;
   if (QTreeWidgetItem* it = lc->Item(row)) cd.nmcd.lItemlParam = static_cast<LPARAM>(it->data(0, kDataRole).value<qulonglong>());
@@ -486,6 +494,15 @@ static ListClass* ListOfHeader(HWND header) {
   Window* w = Get(header);
   return w ? ListOf(w->parent) : nullptr;
 }
+// The list's members are messages on Windows and work from any thread: here they run on
+// the list's (UI) thread while the caller waits, as SendMessage does.
+template <class F>
+static auto OnUi(F&& f) -> decltype(f()) {
+  if (!UiExists() || OnUiThread()) return f();
+  decltype(f()) r{};
+  RunOnUi([&] { r = f(); });
+  return r;
+}
 }  // namespace zlui
 
 // ---------------------------------------------------------------- CListCtrl
@@ -509,111 +526,125 @@ int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int
 }
 
 int CListCtrl::InsertColumn(int col, const LVCOLUMN* column) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || !column) return -1;
-  QTreeWidget* t = lc->t;
-  int n = lc->Columns();
-  col = std::clamp(col, 0, n);
-  QTreeWidgetItem* hdr = t->headerItem();
-  std::vector<std::pair<QString, int>> heads;
-  std::vector<int> widths, aligns;
-  for (int k = 0; k < n; ++k) { heads.push_back({hdr->text(k), k}); widths.push_back(t->columnWidth(k)); aligns.push_back(static_cast<int>(hdr->textAlignment(k))); }
-  lc->notifyOff = true;
-  lc->cols = n + 1;
-  if (n > 0) t->setColumnCount(n + 1);
-  // Shift columns right of col (header and cells).
-  for (int k = n; k > col; --k) {
-    hdr->setText(k, hdr->text(k - 1));
-    hdr->setTextAlignment(k, Qt::Alignment::fromInt(static_cast<int>(hdr->textAlignment(k - 1))));
-    t->setColumnWidth(k, widths[static_cast<size_t>(k - 1)]);
-    for (int r = 0; r < lc->Count(); ++r) { QTreeWidgetItem* it = lc->Item(r); it->setText(k, it->text(k - 1)); it->setTextAlignment(k, Qt::Alignment::fromInt(static_cast<int>(it->textAlignment(k - 1)))); }
-  }
-  hdr->setText(col, (column->mask & LVCF_TEXT) && column->pszText ? ToQ(column->pszText) : QString());
-  int fmt = (column->mask & LVCF_FMT) ? (column->fmt & LVCFMT_JUSTIFYMASK) : LVCFMT_LEFT;
-  if (col == 0) fmt = LVCFMT_LEFT;
-  Qt::Alignment a = (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-  hdr->setTextAlignment(col, a);
-  for (int r = 0; r < lc->Count(); ++r) {
-    if (n > 0) lc->Item(r)->setText(col, QString());
-    lc->Item(r)->setTextAlignment(col, a);
-  }
-  t->setColumnWidth(col, (column->mask & LVCF_WIDTH) ? column->cx : 100);
-  t->setProperty(("align" + std::to_string(col)).c_str(), static_cast<int>(a));
-  lc->notifyOff = false;
-  return col;
+  return OnUi([&]() -> int {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || !column) return -1;
+    QTreeWidget* t = lc->t;
+    int n = lc->Columns();
+    col = std::clamp(col, 0, n);
+    QTreeWidgetItem* hdr = t->headerItem();
+    std::vector<std::pair<QString, int>> heads;
+    std::vector<int> widths, aligns;
+    for (int k = 0; k < n; ++k) { heads.push_back({hdr->text(k), k}); widths.push_back(t->columnWidth(k)); aligns.push_back(static_cast<int>(hdr->textAlignment(k))); }
+    lc->notifyOff = true;
+    lc->cols = n + 1;
+    if (n > 0) t->setColumnCount(n + 1);
+    // Shift columns right of col (header and cells).
+    for (int k = n; k > col; --k) {
+      hdr->setText(k, hdr->text(k - 1));
+      hdr->setTextAlignment(k, Qt::Alignment::fromInt(static_cast<int>(hdr->textAlignment(k - 1))));
+      t->setColumnWidth(k, widths[static_cast<size_t>(k - 1)]);
+      for (int r = 0; r < lc->Count(); ++r) { QTreeWidgetItem* it = lc->Item(r); it->setText(k, it->text(k - 1)); it->setTextAlignment(k, Qt::Alignment::fromInt(static_cast<int>(it->textAlignment(k - 1)))); }
+    }
+    hdr->setText(col, (column->mask & LVCF_TEXT) && column->pszText ? ToQ(column->pszText) : QString());
+    int fmt = (column->mask & LVCF_FMT) ? (column->fmt & LVCFMT_JUSTIFYMASK) : LVCFMT_LEFT;
+    if (col == 0) fmt = LVCFMT_LEFT;
+    Qt::Alignment a = (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+    hdr->setTextAlignment(col, a);
+    for (int r = 0; r < lc->Count(); ++r) {
+      if (n > 0) lc->Item(r)->setText(col, QString());
+      lc->Item(r)->setTextAlignment(col, a);
+    }
+    t->setColumnWidth(col, (column->mask & LVCF_WIDTH) ? column->cx : 100);
+    t->setProperty(("align" + std::to_string(col)).c_str(), static_cast<int>(a));
+    lc->notifyOff = false;
+    return col;
+  });
 }
 
 BOOL CListCtrl::DeleteColumn(int col) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || col < 0 || col >= lc->Columns()) return FALSE;
-  QTreeWidget* t = lc->t;
-  int n = lc->Columns();
-  QTreeWidgetItem* hdr = t->headerItem();
-  lc->notifyOff = true;
-  for (int k = col; k < n - 1; ++k) {
-    hdr->setText(k, hdr->text(k + 1));
-    t->setColumnWidth(k, t->columnWidth(k + 1));
-    for (int r = 0; r < lc->Count(); ++r) lc->Item(r)->setText(k, lc->Item(r)->text(k + 1));
-  }
-  lc->cols = n - 1;
-  if (n > 1) t->setColumnCount(n - 1);
-  else hdr->setText(0, QString());
-  lc->notifyOff = false;
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || col < 0 || col >= lc->Columns()) return FALSE;
+    QTreeWidget* t = lc->t;
+    int n = lc->Columns();
+    QTreeWidgetItem* hdr = t->headerItem();
+    lc->notifyOff = true;
+    for (int k = col; k < n - 1; ++k) {
+      hdr->setText(k, hdr->text(k + 1));
+      t->setColumnWidth(k, t->columnWidth(k + 1));
+      for (int r = 0; r < lc->Count(); ++r) lc->Item(r)->setText(k, lc->Item(r)->text(k + 1));
+    }
+    lc->cols = n - 1;
+    if (n > 1) t->setColumnCount(n - 1);
+    else hdr->setText(0, QString());
+    lc->notifyOff = false;
+    return TRUE;
+  });
 }
 
 BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || !column || col < 0 || col >= lc->Columns()) return FALSE;
-  if (column->mask & LVCF_WIDTH) column->cx = lc->t->columnWidth(col);
-  if ((column->mask & LVCF_TEXT) && column->pszText && column->cchTextMax > 0) {
-    QString s = lc->t->headerItem()->text(col).left(column->cchTextMax - 1);
-    for (qsizetype k = 0; k < s.size(); ++k) column->pszText[k] = s.at(k).unicode();
-    column->pszText[s.size()] = 0;
-  }
-  if (column->mask & LVCF_FMT) {
-    Qt::Alignment a = Qt::Alignment::fromInt(static_cast<int>(lc->t->headerItem()->textAlignment(col)));
-    column->fmt = (a & Qt::AlignRight) ? LVCFMT_RIGHT : (a & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
-  }
-  if (column->mask & LVCF_SUBITEM) column->iSubItem = col;
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || !column || col < 0 || col >= lc->Columns()) return FALSE;
+    if (column->mask & LVCF_WIDTH) column->cx = lc->t->columnWidth(col);
+    if ((column->mask & LVCF_TEXT) && column->pszText && column->cchTextMax > 0) {
+      QString s = lc->t->headerItem()->text(col).left(column->cchTextMax - 1);
+      for (qsizetype k = 0; k < s.size(); ++k) column->pszText[k] = s.at(k).unicode();
+      column->pszText[s.size()] = 0;
+    }
+    if (column->mask & LVCF_FMT) {
+      Qt::Alignment a = Qt::Alignment::fromInt(static_cast<int>(lc->t->headerItem()->textAlignment(col)));
+      column->fmt = (a & Qt::AlignRight) ? LVCFMT_RIGHT : (a & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
+    }
+    if (column->mask & LVCF_SUBITEM) column->iSubItem = col;
+    return TRUE;
+  });
 }
 
 BOOL CListCtrl::SetColumn(int col, const LVCOLUMN* column) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || !column || col < 0 || col >= lc->Columns()) return FALSE;
-  if (column->mask & LVCF_TEXT) lc->t->headerItem()->setText(col, ToQ(column->pszText));
-  if (column->mask & LVCF_WIDTH) SetColumnWidth(col, column->cx);
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || !column || col < 0 || col >= lc->Columns()) return FALSE;
+    if (column->mask & LVCF_TEXT) lc->t->headerItem()->setText(col, ToQ(column->pszText));
+    if (column->mask & LVCF_WIDTH) SetColumnWidth(col, column->cx);
+    return TRUE;
+  });
 }
 
 int CListCtrl::GetColumnWidth(int col) const {
-  ListClass* lc = ListOf(m_hWnd);
-  return (lc && col >= 0 && col < lc->Columns()) ? lc->t->columnWidth(col) : 0;
+  return OnUi([&]() -> int {
+    ListClass* lc = ListOf(m_hWnd);
+    return (lc && col >= 0 && col < lc->Columns()) ? lc->t->columnWidth(col) : 0;
+  });
 }
 
 BOOL CListCtrl::SetColumnWidth(int col, int cx) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || col < 0 || col >= lc->Columns()) return FALSE;
-  lc->notifyOff = true;
-  if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) lc->t->resizeColumnToContents(col);
-  else lc->t->setColumnWidth(col, cx);
-  lc->notifyOff = false;
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || col < 0 || col >= lc->Columns()) return FALSE;
+    lc->notifyOff = true;
+    if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) lc->t->resizeColumnToContents(col);
+    else lc->t->setColumnWidth(col, cx);
+    lc->notifyOff = false;
+    return TRUE;
+  });
 }
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc) return nullptr;
-  if (!lc->header || !IsWindow(lc->header)) {
-    struct HeaderClass : ClassProc {
-      bool Proc(Window*, UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
-    };
-    QHeaderView* hv = lc->t->header();
-    lc->header = Adopt(u"SysHeader32", hv, m_hWnd, 0, std::make_unique<HeaderClass>());
-    Bridge(hv->viewport(), Get(lc->header));
-  }
-  return static_cast<CHeaderCtrl*>(CWnd::FromHandle(lc->header));
+  return OnUi([&]() -> CHeaderCtrl* {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc) return nullptr;
+    if (!lc->header || !IsWindow(lc->header)) {
+      struct HeaderClass : ClassProc {
+        bool Proc(Window*, UINT, WPARAM, LPARAM, LRESULT*) override { return false; }
+      };
+      QHeaderView* hv = lc->t->header();
+      lc->header = Adopt(u"SysHeader32", hv, m_hWnd, 0, std::make_unique<HeaderClass>());
+      Bridge(hv->viewport(), Get(lc->header));
+    }
+    return static_cast<CHeaderCtrl*>(CWnd::FromHandle(lc->header));
+  });
 }
 
 int CListCtrl::InsertItem(int item, LPCTSTR text) { return InsertItem(LVIF_TEXT, item, text, 0, 0, 0, 0); }
@@ -630,29 +661,35 @@ int CListCtrl::InsertItem(UINT mask, int item, LPCTSTR text, UINT state, UINT st
   return InsertItem(&li);
 }
 int CListCtrl::InsertItem(const LVITEM* item) {
-  ListClass* lc = ListOf(m_hWnd);
-  Window* w = Get(m_hWnd);
-  return lc ? lc->Insert(w, item) : -1;
+  return OnUi([&]() -> int {
+    ListClass* lc = ListOf(m_hWnd);
+    Window* w = Get(m_hWnd);
+    return lc ? lc->Insert(w, item) : -1;
+  });
 }
 
 BOOL CListCtrl::DeleteItem(int item) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(item))); }
 BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
 
 BOOL CListCtrl::SetItemText(int item, int subItem, LPCTSTR text) {
-  ListClass* lc = ListOf(m_hWnd);
-  QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
-  if (!it || subItem < 0 || subItem >= std::max(1, lc->Columns())) return FALSE;
-  it->setText(subItem, text && text != LPSTR_TEXTCALLBACKW ? ToQ(text) : QString());
-  QVariant a = lc->t->property(("align" + std::to_string(subItem)).c_str());
-  if (a.isValid()) it->setTextAlignment(subItem, Qt::Alignment::fromInt(a.toInt()));
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
+    if (!it || subItem < 0 || subItem >= std::max(1, lc->Columns())) return FALSE;
+    it->setText(subItem, text && text != LPSTR_TEXTCALLBACKW ? ToQ(text) : QString());
+    QVariant a = lc->t->property(("align" + std::to_string(subItem)).c_str());
+    if (a.isValid()) it->setTextAlignment(subItem, Qt::Alignment::fromInt(a.toInt()));
+    return TRUE;
+  });
 }
 
 CString CListCtrl::GetItemText(int item, int subItem) const {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || item < 0 || item >= lc->Count()) return CString();
-  QString s = lc->DispText(Get(m_hWnd), item, subItem);
-  return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
+  return OnUi([&]() -> CString {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || item < 0 || item >= lc->Count()) return CString();
+    QString s = lc->DispText(Get(m_hWnd), item, subItem);
+    return CString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<int>(s.size()));
+  });
 }
 
 int CListCtrl::GetItemText(int item, int subItem, LPTSTR buf, int max) const {
@@ -665,15 +702,17 @@ int CListCtrl::GetItemText(int item, int subItem, LPTSTR buf, int max) const {
 }
 
 BOOL CListCtrl::SetItem(const LVITEM* li) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || !li) return FALSE;
-  QTreeWidgetItem* it = lc->Item(li->iItem);
-  if (!it) return FALSE;
-  if (li->mask & LVIF_TEXT) SetItemText(li->iItem, li->iSubItem, li->pszText);
-  if (li->mask & LVIF_IMAGE) lc->SetImage(it, li->iSubItem, li->iImage);
-  if ((li->mask & LVIF_PARAM) && li->iSubItem == 0) it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(li->lParam)));
-  if (li->mask & LVIF_STATE) lc->SetStateBits(Get(m_hWnd), li->iItem, li->state, li->stateMask);
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || !li) return FALSE;
+    QTreeWidgetItem* it = lc->Item(li->iItem);
+    if (!it) return FALSE;
+    if (li->mask & LVIF_TEXT) SetItemText(li->iItem, li->iSubItem, li->pszText);
+    if (li->mask & LVIF_IMAGE) lc->SetImage(it, li->iSubItem, li->iImage);
+    if ((li->mask & LVIF_PARAM) && li->iSubItem == 0) it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(li->lParam)));
+    if (li->mask & LVIF_STATE) lc->SetStateBits(Get(m_hWnd), li->iItem, li->state, li->stateMask);
+    return TRUE;
+  });
 }
 
 BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCTSTR text, int image, UINT state, UINT stateMask, LPARAM lParam) {
@@ -682,28 +721,34 @@ BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCTSTR text, int imag
 }
 
 BOOL CListCtrl::GetItem(LVITEM* li) const {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || !li) return FALSE;
-  QTreeWidgetItem* it = lc->Item(li->iItem);
-  if (!it) return FALSE;
-  if ((li->mask & LVIF_TEXT) && li->pszText && li->cchTextMax > 0) GetItemText(li->iItem, li->iSubItem, li->pszText, li->cchTextMax);
-  if (li->mask & LVIF_IMAGE) li->iImage = it->data(li->iSubItem, kImageRole).isValid() ? it->data(li->iSubItem, kImageRole).toInt() : -1;
-  if (li->mask & LVIF_PARAM) li->lParam = static_cast<LPARAM>(it->data(0, kDataRole).value<qulonglong>());
-  if (li->mask & LVIF_STATE) li->state = lc->State(li->iItem) & li->stateMask;
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || !li) return FALSE;
+    QTreeWidgetItem* it = lc->Item(li->iItem);
+    if (!it) return FALSE;
+    if ((li->mask & LVIF_TEXT) && li->pszText && li->cchTextMax > 0) GetItemText(li->iItem, li->iSubItem, li->pszText, li->cchTextMax);
+    if (li->mask & LVIF_IMAGE) li->iImage = it->data(li->iSubItem, kImageRole).isValid() ? it->data(li->iSubItem, kImageRole).toInt() : -1;
+    if (li->mask & LVIF_PARAM) li->lParam = static_cast<LPARAM>(it->data(0, kDataRole).value<qulonglong>());
+    if (li->mask & LVIF_STATE) li->state = lc->State(li->iItem) & li->stateMask;
+    return TRUE;
+  });
 }
 
 BOOL CListCtrl::SetItemData(int item, DWORD_PTR data) {
-  ListClass* lc = ListOf(m_hWnd);
-  QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
-  if (!it) return FALSE;
-  it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(data)));
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
+    if (!it) return FALSE;
+    it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(data)));
+    return TRUE;
+  });
 }
 DWORD_PTR CListCtrl::GetItemData(int item) const {
-  ListClass* lc = ListOf(m_hWnd);
-  QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
-  return it ? static_cast<DWORD_PTR>(it->data(0, kDataRole).value<qulonglong>()) : 0;
+  return OnUi([&]() -> DWORD_PTR {
+    ListClass* lc = ListOf(m_hWnd);
+    QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
+    return it ? static_cast<DWORD_PTR>(it->data(0, kDataRole).value<qulonglong>()) : 0;
+  });
 }
 
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask) {
@@ -727,33 +772,37 @@ int CListCtrl::GetNextSelectedItem(POSITION& pos) const {
   pos = reinterpret_cast<POSITION>(static_cast<intptr_t>(next + 1));
   return i;
 }
-int CListCtrl::GetSelectionMark() const { ListClass* lc = ListOf(m_hWnd); return lc ? lc->selMark : -1; }
-int CListCtrl::SetSelectionMark(int item) { ListClass* lc = ListOf(m_hWnd); if (!lc) return -1; int o = lc->selMark; lc->selMark = item; return o; }
+int CListCtrl::GetSelectionMark() const { return OnUi([&]() -> int {ListClass* lc = ListOf(m_hWnd); return lc ? lc->selMark : -1; }); }
+int CListCtrl::SetSelectionMark(int item) { return OnUi([&]() -> int {ListClass* lc = ListOf(m_hWnd); if (!lc) return -1; int o = lc->selMark; lc->selMark = item; return o; }); }
 BOOL CListCtrl::EnsureVisible(int item, BOOL) { return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item))); }
 BOOL CListCtrl::RedrawItems(int, int) { return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS)); }
 BOOL CListCtrl::Update(int) { return static_cast<BOOL>(SendMessage(LVM_UPDATE)); }
 
 CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc || type < 0 || type > 2) return nullptr;
-  HIMAGELIST old = lc->images[type];
-  lc->images[type] = list ? list->m_hImageList : nullptr;
-  int cx = 16, cy = 16;
-  if (list) ImageList_GetIconSize(list->m_hImageList, &cx, &cy);
-  if (list && (type == LVSIL_SMALL || !lc->icons)) lc->t->setIconSize(QSize(cx, cy));
-  if (list && lc->icons && type == LVSIL_NORMAL) {
-    lc->icons->setIconSize(QSize(cx, cy));
-    lc->icons->setGridSize(QSize(cx + 8, cy + QFontMetrics(lc->icons->font()).height() + 8));
-  }
-  for (int r = 0; r < lc->Count(); ++r) {
-    QTreeWidgetItem* it = lc->Item(r);
-    for (int c = 0; c < std::max(1, lc->Columns()); ++c) if (it->data(c, kImageRole).isValid()) lc->SetImage(it, c, it->data(c, kImageRole).toInt());
-  }
-  return CImageList::FromHandle(old);
+  return OnUi([&]() -> CImageList* {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc || type < 0 || type > 2) return nullptr;
+    HIMAGELIST old = lc->images[type];
+    lc->images[type] = list ? list->m_hImageList : nullptr;
+    int cx = 16, cy = 16;
+    if (list) ImageList_GetIconSize(list->m_hImageList, &cx, &cy);
+    if (list && (type == LVSIL_SMALL || !lc->icons)) lc->t->setIconSize(QSize(cx, cy));
+    if (list && lc->icons && type == LVSIL_NORMAL) {
+      lc->icons->setIconSize(QSize(cx, cy));
+      lc->icons->setGridSize(QSize(cx + 8, cy + QFontMetrics(lc->icons->font()).height() + 8));
+    }
+    for (int r = 0; r < lc->Count(); ++r) {
+      QTreeWidgetItem* it = lc->Item(r);
+      for (int c = 0; c < std::max(1, lc->Columns()); ++c) if (it->data(c, kImageRole).isValid()) lc->SetImage(it, c, it->data(c, kImageRole).toInt());
+    }
+    return CImageList::FromHandle(old);
+  });
 }
 CImageList* CListCtrl::GetImageList(int type) const {
-  ListClass* lc = ListOf(m_hWnd);
-  return (lc && type >= 0 && type <= 2) ? CImageList::FromHandle(lc->images[type]) : nullptr;
+  return OnUi([&]() -> CImageList* {
+    ListClass* lc = ListOf(m_hWnd);
+    return (lc && type >= 0 && type <= 2) ? CImageList::FromHandle(lc->images[type]) : nullptr;
+  });
 }
 BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
   return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, static_cast<WPARAM>(data), reinterpret_cast<LPARAM>(compare)));
@@ -768,28 +817,32 @@ static RECT ToClientRect(HWND h, ListClass* lc, QRect vr) {
 }
 
 BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT) const {
-  ListClass* lc = ListOf(m_hWnd);
-  QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
-  if (!it || !r) return FALSE;
-  QRect vr = lc->V()->visualRect(lc->Index(item));
-  if (!lc->icons) {
-    vr = lc->t->visualItemRect(it);
-    vr.setLeft(0);
-    int total = 0;
-    for (int c = 0; c < lc->Columns(); ++c) total += lc->t->columnWidth(c);
-    vr.setWidth(std::max(total, 1));
-  }
-  *r = ToClientRect(m_hWnd, lc, vr);
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
+    if (!it || !r) return FALSE;
+    QRect vr = lc->V()->visualRect(lc->Index(item));
+    if (!lc->icons) {
+      vr = lc->t->visualItemRect(it);
+      vr.setLeft(0);
+      int total = 0;
+      for (int c = 0; c < lc->Columns(); ++c) total += lc->t->columnWidth(c);
+      vr.setWidth(std::max(total, 1));
+    }
+    *r = ToClientRect(m_hWnd, lc, vr);
+    return TRUE;
+  });
 }
 
 BOOL CListCtrl::GetSubItemRect(int item, int subItem, int, CRect& r) const {
-  ListClass* lc = ListOf(m_hWnd);
-  QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
-  if (!it || subItem < 0 || subItem >= std::max(1, lc->Columns())) return FALSE;
-  QRect vr = lc->V()->visualRect(lc->Index(item, lc->icons ? 0 : subItem));
-  r = ToClientRect(m_hWnd, lc, vr);
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
+    if (!it || subItem < 0 || subItem >= std::max(1, lc->Columns())) return FALSE;
+    QRect vr = lc->V()->visualRect(lc->Index(item, lc->icons ? 0 : subItem));
+    r = ToClientRect(m_hWnd, lc, vr);
+    return TRUE;
+  });
 }
 
 int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
@@ -800,85 +853,119 @@ int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
   return r;
 }
 int CListCtrl::HitTest(LVHITTESTINFO* info) const {
-  ListClass* lc = ListOf(m_hWnd);
-  Window* w = Get(m_hWnd);
-  if (!lc || !info) return -1;
-  QPoint q = ClientToQt(w, QPoint(info->pt.x, info->pt.y));
-  QModelIndex idx = lc->V()->indexAt(lc->V()->viewport()->mapFrom(lc->V(), q));
-  info->iItem = idx.isValid() ? idx.row() : -1;
-  info->iSubItem = idx.isValid() ? idx.column() : 0;
-  info->flags = idx.isValid() ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
-  return info->iItem;
+  return OnUi([&]() -> int {
+    ListClass* lc = ListOf(m_hWnd);
+    Window* w = Get(m_hWnd);
+    if (!lc || !info) return -1;
+    QPoint q = ClientToQt(w, QPoint(info->pt.x, info->pt.y));
+    QModelIndex idx = lc->V()->indexAt(lc->V()->viewport()->mapFrom(lc->V(), q));
+    info->iItem = idx.isValid() ? idx.row() : -1;
+    info->iSubItem = idx.isValid() ? idx.column() : 0;
+    info->flags = idx.isValid() ? LVHT_ONITEMLABEL : LVHT_NOWHERE;
+    return info->iItem;
+  });
 }
 int CListCtrl::SubItemHitTest(LVHITTESTINFO* info) { return HitTest(info); }
 int CListCtrl::GetTopIndex() const {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc) return 0;
-  QModelIndex top = lc->V()->indexAt(QPoint(2, 2));
-  return top.isValid() ? top.row() : 0;
+  return OnUi([&]() -> int {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc) return 0;
+    QModelIndex top = lc->V()->indexAt(QPoint(2, 2));
+    return top.isValid() ? top.row() : 0;
+  });
 }
 int CListCtrl::GetCountPerPage() const {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc) return 0;
-  int rh = lc->Count() ? lc->V()->visualRect(lc->Index(0)).height() : QFontMetrics(lc->t->font()).height() + 4;
-  return rh > 0 ? lc->V()->viewport()->height() / rh : 0;
+  return OnUi([&]() -> int {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc) return 0;
+    int rh = lc->Count() ? lc->V()->visualRect(lc->Index(0)).height() : QFontMetrics(lc->t->font()).height() + 4;
+    return rh > 0 ? lc->V()->viewport()->height() / rh : 0;
+  });
 }
-COLORREF CListCtrl::GetBkColor() const { ListClass* lc = ListOf(m_hWnd); return lc && lc->bk != CLR_INVALID ? lc->bk : GetSysColor(COLOR_WINDOW); }
+COLORREF CListCtrl::GetBkColor() const { return OnUi([&]() -> COLORREF {ListClass* lc = ListOf(m_hWnd); return lc && lc->bk != CLR_INVALID ? lc->bk : GetSysColor(COLOR_WINDOW); }); }
 BOOL CListCtrl::SetBkColor(COLORREF c) {
-  ListClass* lc = ListOf(m_hWnd);
-  if (!lc) return FALSE;
-  lc->bk = c;
-  QPalette p = lc->t->palette();
-  p.setColor(QPalette::Base, ToQColor(c));
-  lc->t->setPalette(p);
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOf(m_hWnd);
+    if (!lc) return FALSE;
+    lc->bk = c;
+    QPalette p = lc->t->palette();
+    p.setColor(QPalette::Base, ToQColor(c));
+    lc->t->setPalette(p);
+    return TRUE;
+  });
 }
-COLORREF CListCtrl::GetTextColor() const { ListClass* lc = ListOf(m_hWnd); return lc && lc->text != CLR_INVALID ? lc->text : GetSysColor(COLOR_WINDOWTEXT); }
-BOOL CListCtrl::SetTextColor(COLORREF c) { ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->text = c; lc->V()->viewport()->update(); return TRUE; }
-COLORREF CListCtrl::GetTextBkColor() const { ListClass* lc = ListOf(m_hWnd); return lc && lc->textBk != CLR_INVALID ? lc->textBk : GetBkColor(); }
-BOOL CListCtrl::SetTextBkColor(COLORREF c) { ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->textBk = c; lc->V()->viewport()->update(); return TRUE; }
+COLORREF CListCtrl::GetTextColor() const { return OnUi([&]() -> COLORREF {ListClass* lc = ListOf(m_hWnd); return lc && lc->text != CLR_INVALID ? lc->text : GetSysColor(COLOR_WINDOWTEXT); }); }
+BOOL CListCtrl::SetTextColor(COLORREF c) { return OnUi([&]() -> BOOL {ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->text = c; lc->V()->viewport()->update(); return TRUE; }); }
+COLORREF CListCtrl::GetTextBkColor() const { return OnUi([&]() -> COLORREF {ListClass* lc = ListOf(m_hWnd); return lc && lc->textBk != CLR_INVALID ? lc->textBk : GetBkColor(); }); }
+BOOL CListCtrl::SetTextBkColor(COLORREF c) { return OnUi([&]() -> BOOL {ListClass* lc = ListOf(m_hWnd); if (!lc) return FALSE; lc->textBk = c; lc->V()->viewport()->update(); return TRUE; }); }
 
 // ---------------------------------------------------------------- CHeaderCtrl
-int CHeaderCtrl::GetItemCount() const { ListClass* lc = ListOfHeader(m_hWnd); return lc ? lc->Columns() : 0; }
+int CHeaderCtrl::GetItemCount() const { return OnUi([&]() -> int {ListClass* lc = ListOfHeader(m_hWnd); return lc ? lc->Columns() : 0; }); }
 BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const {
-  ListClass* lc = ListOfHeader(m_hWnd);
-  if (!lc || !item || index < 0 || index >= lc->Columns()) return FALSE;
-  if (item->mask & HDI_WIDTH) item->cxy = lc->t->columnWidth(index);
-  if ((item->mask & HDI_TEXT) && item->pszText && item->cchTextMax > 0) {
-    QString s = lc->t->headerItem()->text(index).left(item->cchTextMax - 1);
-    for (qsizetype k = 0; k < s.size(); ++k) item->pszText[k] = s.at(k).unicode();
-    item->pszText[s.size()] = 0;
-  }
-  if (item->mask & HDI_FORMAT) item->fmt = HDF_STRING;
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOfHeader(m_hWnd);
+    if (!lc || !item || index < 0 || index >= lc->Columns()) return FALSE;
+    if (item->mask & HDI_WIDTH) item->cxy = lc->t->columnWidth(index);
+    if ((item->mask & HDI_TEXT) && item->pszText && item->cchTextMax > 0) {
+      QString s = lc->t->headerItem()->text(index).left(item->cchTextMax - 1);
+      for (qsizetype k = 0; k < s.size(); ++k) item->pszText[k] = s.at(k).unicode();
+      item->pszText[s.size()] = 0;
+    }
+    QTreeWidgetItem* hdr = lc->t->headerItem();
+    if (item->mask & HDI_IMAGE) item->iImage = hdr->data(index, kImageRole).isValid() ? hdr->data(index, kImageRole).toInt() : 0;
+    if (item->mask & HDI_FORMAT) {
+      if (hdr->data(index, kStateRole).isValid()) item->fmt = hdr->data(index, kStateRole).toInt();
+      else {
+        Qt::Alignment a = Qt::Alignment::fromInt(static_cast<int>(hdr->textAlignment(index)));
+        item->fmt = HDF_STRING | ((a & Qt::AlignRight) ? HDF_RIGHT : (a & Qt::AlignHCenter) ? HDF_CENTER : HDF_LEFT);
+      }
+    }
+    return TRUE;
+  });
 }
 BOOL CHeaderCtrl::SetItem(int index, HDITEM* item) {
-  ListClass* lc = ListOfHeader(m_hWnd);
-  if (!lc || !item || index < 0 || index >= lc->Columns()) return FALSE;
-  if (item->mask & HDI_TEXT) lc->t->headerItem()->setText(index, ToQ(item->pszText));
-  if (item->mask & HDI_WIDTH) lc->t->setColumnWidth(index, item->cxy);
-  if (item->mask & HDI_IMAGE) {
-    HIMAGELIST il = reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>());
-    QImage img = ImageListImage(il, item->iImage);
-    lc->t->headerItem()->setIcon(index, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
-  }
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOfHeader(m_hWnd);
+    if (!lc || !item || index < 0 || index >= lc->Columns()) return FALSE;
+    if (item->mask & HDI_TEXT) lc->t->headerItem()->setText(index, ToQ(item->pszText));
+    if (item->mask & HDI_WIDTH) lc->t->setColumnWidth(index, item->cxy);
+    QTreeWidgetItem* hdr = lc->t->headerItem();
+    if (item->mask & HDI_FORMAT) hdr->setData(index, kStateRole, item->fmt);
+    if (item->mask & HDI_IMAGE) hdr->setData(index, kImageRole, item->iImage);
+    if (item->mask & (HDI_IMAGE | HDI_FORMAT)) {
+      // The section shows its image when it has one and its format says HDF_IMAGE (or no
+      // format was ever given, as with a bare HDI_IMAGE).
+      QVariant fmt = hdr->data(index, kStateRole);
+      QVariant image = hdr->data(index, kImageRole);
+      bool show = image.isValid() && (!fmt.isValid() || (fmt.toInt() & HDF_IMAGE));
+      HIMAGELIST il = reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>());
+      QImage img = show ? ImageListImage(il, image.toInt()) : QImage();
+      hdr->setIcon(index, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+    }
+    return TRUE;
+  });
 }
 BOOL CHeaderCtrl::GetItemRect(int index, LPRECT r) const {
-  ListClass* lc = ListOfHeader(m_hWnd);
-  if (!lc || !r || index < 0 || index >= lc->Columns()) return FALSE;
-  QHeaderView* h = lc->t->header();
-  *r = RECT{h->sectionViewportPosition(index), 0, h->sectionViewportPosition(index) + h->sectionSize(index), h->height()};
-  return TRUE;
+  return OnUi([&]() -> BOOL {
+    ListClass* lc = ListOfHeader(m_hWnd);
+    if (!lc || !r || index < 0 || index >= lc->Columns()) return FALSE;
+    QHeaderView* h = lc->t->header();
+    *r = RECT{h->sectionViewportPosition(index), 0, h->sectionViewportPosition(index) + h->sectionSize(index), h->height()};
+    return TRUE;
+  });
 }
 CImageList* CHeaderCtrl::SetImageList(CImageList* list) {
-  ListClass* lc = ListOfHeader(m_hWnd);
-  if (!lc) return nullptr;
-  HIMAGELIST old = reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>());
-  lc->t->setProperty("headerImages", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(list ? list->m_hImageList : nullptr)));
-  return CImageList::FromHandle(old);
+  return OnUi([&]() -> CImageList* {
+    ListClass* lc = ListOfHeader(m_hWnd);
+    if (!lc) return nullptr;
+    HIMAGELIST old = reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>());
+    lc->t->setProperty("headerImages", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(list ? list->m_hImageList : nullptr)));
+    return CImageList::FromHandle(old);
+  });
 }
 CImageList* CHeaderCtrl::GetImageList() const {
-  ListClass* lc = ListOfHeader(m_hWnd);
-  return lc ? CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>())) : nullptr;
+  return OnUi([&]() -> CImageList* {
+    ListClass* lc = ListOfHeader(m_hWnd);
+    return lc ? CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>())) : nullptr;
+  });
 }

@@ -146,7 +146,7 @@ void Click(HWND hWnd, int x, int y, bool right) {
   Mouse(hWnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, x, y);
   Mouse(hWnd, right ? WM_RBUTTONUP : WM_LBUTTONUP, x, y);
 }
-void Key(HWND hWnd, UINT vk, char16_t ch) {
+void Key(HWND hWnd, UINT vk, char16_t ch, UINT mods) {
   RunOnUi([&] {
     Window* w = Get(hWnd);
     if (!w || !w->w) return;
@@ -169,10 +169,13 @@ void Key(HWND hWnd, UINT vk, char16_t ch) {
       default: key = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') ? static_cast<int>(vk) : 0; break;
     }
     QString text = ch ? QString(QChar(ch)) : (vk == VK_RETURN ? QStringLiteral("\r") : vk == VK_ESCAPE ? QString(QChar(27)) : vk == VK_BACK ? QString(QChar(8)) : QString());
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    Qt::KeyboardModifiers qm;
+    if (mods & MK_CONTROL) qm |= Qt::ControlModifier;
+    if (mods & MK_SHIFT) qm |= Qt::ShiftModifier;
+    QKeyEvent down(QEvent::KeyPress, key, qm, text);
     QApplication::sendEvent(target, &down);
     if (!Get(hWnd)) return;
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, qm, text);
     QApplication::sendEvent(target, &up);
   });
 }

@@ -92,6 +92,8 @@ HWND Create(DWORD exStyle, const char16_t* cls, const char16_t* text, DWORD styl
     widget->setGeometry(x + l, y + t, std::max(0, cx - l - r), std::max(0, cy - t - b));
   }
   if ((style & WS_DISABLED) && child) widget->setEnabled(false);
+  // A child without WS_VISIBLE stays hidden when its parent shows (Qt would show it).
+  if (child && !(style & WS_VISIBLE)) widget->setVisible(false);
   // The C++ object being created takes the window before WM_CREATE.
   if (CWnd* wnd = t_creating) {
     t_creating = nullptr;
@@ -172,6 +174,7 @@ std::vector<HWND> OwnedBy(HWND h) {
 }
 static void Forget(Window* w) {
   extern void UnregisterHandle(HWND);
+  EndWindowDCs(w);
   g_all.erase(std::remove(g_all.begin(), g_all.end(), w), g_all.end());
   UnregisterHandle(w->h);
 }
@@ -376,7 +379,7 @@ BOOL UpdateWindow(HWND hWnd) {
 BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL) {
   if (!UiExists()) return FALSE;
   if (!OnUiThread()) {
-    PostToUi([hWnd] { if (Window* w = Get(hWnd); w && w->w) w->w->update(); });
+    PostToUi([hWnd] { if (Window* w = Get(hWnd); w && w->w) { ClearOverlay(w, nullptr); w->w->update(); } });
     return TRUE;
   }
   Window* w = Get(hWnd);
@@ -386,8 +389,11 @@ BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL) {
   if (rect) {
     QPoint a = ClientToQt(w, QPoint(rect->left, rect->top));
     QPoint b = ClientToQt(w, QPoint(rect->right - 1, rect->bottom - 1));
-    q->update(QRect(a, b).normalized());
+    QRect r = QRect(a, b).normalized();
+    ClearOverlay(w, &r);
+    q->update(r);
   } else {
+    ClearOverlay(w, nullptr);
     q->update();
   }
   return TRUE;

@@ -37,6 +37,9 @@ using ImagePainter = std::function<void(HDC hdc, int cx, int cy)>;
 }
 BOOL RegisterIconResource(UINT id, int naturalSize, zlui::ImagePainter paint);
 BOOL RegisterBitmapResource(UINT id, int cx, int cy, zlui::ImagePainter paint);
+// Raw resources by type (RT_RCDATA, u"PNG", ...) and id, for FindResource/LoadResource.
+// The bytes are copied. Returns FALSE when the (type, id) pair is taken already.
+BOOL RegisterRawResource(LPCWSTR type, UINT id, const void* data, DWORD size);
 BOOL HasIconResource(UINT id);
 BOOL HasBitmapResource(UINT id);
 

@@ -76,7 +76,8 @@ void OnModal(std::function<void(HWND)> fn);
 // keys: MK_LBUTTON / MK_RBUTTON held during a WM_MOUSEMOVE (a drag).
 void Mouse(HWND hWnd, UINT msg, int x, int y, UINT keys = 0);
 void Click(HWND hWnd, int x, int y, bool right = false);
-void Key(HWND hWnd, UINT vk, char16_t ch = 0);
+// mods: MK_CONTROL / MK_SHIFT held with the key (GetKeyState sees them).
+void Key(HWND hWnd, UINT vk, char16_t ch = 0, UINT mods = 0);
 void CloseByUser(HWND hWnd);
 // Saves the window (with its children) as PNG. TRUE on success.
 bool SaveWindowPng(HWND hWnd, const std::string& path);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -72,6 +73,10 @@ struct Window {
   bool redrawOff = false;
   COLORREF dlgBrushColor = CLR_INVALID;
   std::vector<HWND> children;            // creation order (z order, tab order)
+  // What window DCs (GetDC, CClientDC) drew outside painting: shown over the window's
+  // own painting until the area is invalidated.
+  std::unique_ptr<QImage> overlay;
+  int overlayDCs = 0;                    // window DCs drawing into it now
 };
 
 // ---- the UI thread
@@ -103,6 +108,18 @@ QPoint QtToClient(Window* w, QPoint p);
 QRect ClientRectQt(Window* w);
 QWidget* ClientWidget(Window* w);
 void FrameMargins(Window* w, int* l, int* t, int* r, int* b);
+
+// The key modifiers and mouse buttons (Qt values) of the last input event.
+void NoteInput(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons);
+unsigned InputModifiers();
+unsigned InputButtons();
+
+// Draws the window's overlay (window DC drawing) over what its widget just painted.
+void PaintOverlay(Window* w, QWidget* widget);
+// A window going away: its window DCs stop drawing (they stay valid handles until released).
+void EndWindowDCs(Window* w);
+// Drops what window DCs drew in the given widget rectangle (all when null).
+void ClearOverlay(Window* w, const QRect* widgetRect);
 
 // ---- default processing of Qt events
 struct EventCtx {
@@ -153,9 +170,13 @@ struct DCObject {
   QPoint org;
   QPoint cur;
   bool memory = false;
+  bool windowDC = false;   // GetDC: drawing lands in the window's overlay
+  std::vector<QTransform> gdipSaved;  // painter transforms under Gdiplus::Graphics
   std::vector<std::tuple<HFONT, HPEN, HBRUSH, COLORREF, COLORREF, int, QPoint>> saved;
 };
 DCObject* DCFrom(HDC h);
+// The painter GDI calls draw with (null when the DC draws nothing).
+QPainter* GdiPainter(DCObject* d);
 HDC MakeDC(QPainter* painter, HWND hwnd, int mirrorWidth);
 void FreeDC(HDC h);
 QRect MapRect(DCObject* dc, const RECT& r);

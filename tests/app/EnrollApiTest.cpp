@@ -134,7 +134,7 @@ TEST(EnrollInput, RefusedInputs) {
 TEST(EnrollInput, UnsupportedOperationsSendNothing) {
   struct Case {
     int type, op;
-  } cases[] = {{3, 5}, {3, 6}, {3, -1}, {11, 0}, {11, 2}, {11, 5}, {1, 5}};
+  } cases[] = {{3, 5}, {3, 6}, {3, -1}, {1, 5}};  // type 11: RemoteEnrollTest
   for (auto c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " op " << c.op);
     zlfake::FakeDevice dev(c.type);
@@ -328,6 +328,26 @@ TEST_F(PersonOps, AddWithoutUsableImageKeepsThePerson) {
   EXPECT_TRUE(dev.GetStore().Find("P1"));
 }
 
+TEST_F(PersonOps, UnusablePathsBesideAUsableOneAreSkipped) {
+  zlfake::FakeDevice dev(3);
+  ASSERT_TRUE(dev.Start());
+  Conn conn(0, Record(3, dev.Port()));
+  std::u16string broken = u"/tmp/face";  // an unpaired surrogate: no file name here
+  broken += char16_t(0xD800);
+  broken += u".jpg";
+  std::u16string missing = u"/no/such/face.jpg";
+  strEnrollInput in = Input(0, false);
+  in.nImageCount = 3;
+  in.pImagePath[0] = broken.c_str();
+  in.pImagePath[1] = missing.c_str();
+  in.pImagePath[2] = path_.c_str();
+  EXPECT_EQ(ZLFace_Enroll_Input(conn.h, &in), 1);
+  EXPECT_EQ(Msg(in), u"Register user successfully");
+  auto p = dev.GetStore().Find("P1");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->pictures.size(), 1u);
+}
+
 }  // namespace
 
 namespace {
@@ -346,6 +366,87 @@ TEST_F(PersonOps, FullTextFieldsAreReadWithinTheRecord) {
   ASSERT_TRUE(Json::Reader().parse(reqs[0].apibody, v));
   EXPECT_EQ(v["UUID"].asString(), std::string(260, 'U'));
   EXPECT_EQ(in.szResult[259], 0);  // the message always ends inside its field
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PersonOps, RecordFieldsReachTheRegisterBody) {
+  zlfake::FakeDevice dev(3);
+  ASSERT_TRUE(dev.Start());
+  Conn conn(0, Record(3, dev.Port()));
+  strEnrollInput in = Input(0, true);
+  SetText(in.szOrganization, u"Front desk");
+  SetText(in.szID1, u"first");
+  SetText(in.szID2, u"second");
+  SetText(in.szEmail, u"ann@example.org");
+  SetText(in.szPIN, u"4711");
+  SetText(in.szSchedule[0], u"0800-1800");
+  SetText(in.szSchedule[6], u"0000-2359");
+  in.nGroup = 7;
+  in.nCardType = 26;
+  in.SetCardCode(0x0102030405060708ull);
+  ASSERT_EQ(ZLFace_Enroll_Input(conn.h, &in), 1);
+  auto reqs = dev.Requests();
+  ASSERT_EQ(reqs.size(), 2u);
+  Json::Value v;
+  ASSERT_TRUE(Json::Reader().parse(reqs[1].apibody, v));
+  std::string dump = Json::FastWriter().write(v);
+  SCOPED_TRACE(dump);
+  EXPECT_EQ(v["UUID"].asString(), "P1");
+  for (const char* text : {"\"Ann\"", "\"Front desk\"", "\"first\"", "\"second\"", "\"ann@example.org\""})
+    EXPECT_NE(dump.find(text), std::string::npos) << text;
+  EXPECT_EQ(v["info"]["adv_group"].asString(), "7");
+  EXPECT_EQ(v["info"]["schedule"]["Mon"].asString(), "0800-1800");
+  EXPECT_EQ(v["info"]["schedule"]["Sun"].asString(), "0000-2359");
+  // The card comes from the record's card fields: type, then the code most
+  // significant byte first, inside the wiegand frame.
+  const std::string wiegand = zlfake::Base64Decode(v["custom_info"]["wiegand_code"].asString());
+  ASSERT_EQ(wiegand.size(), 19u);
+  EXPECT_EQ(wiegand.substr(7, 9), std::string("\x1a\x01\x02\x03\x04\x05\x06\x07\x08"));
+}
+
+// Faces are fitted to the byte limit of the device type before they are sent.
+TEST_F(PersonOps, ImageByteLimitByType) {
+  // 700 x 740 needs no scaling on the way to the device; 1600 x 2000 is over the XML limit.
+  const std::string small = zlfake::MakeJpeg(700, 740, 7), big = zlfake::MakeJpeg(1600, 2000, 7);
+  ASSERT_GT(small.size(), 51200u);
+  ASSERT_LT(small.size(), 204800u);
+  ASSERT_GT(big.size(), 204800u);
+  struct Case {
+    int type;
+    const std::string* image;
+    size_t limit;
+    bool unchanged;  // fits the type's limit as it is
+  } cases[] = {{7, &small, 51200, false}, {3, &small, 358400, true}, {10, &big, 204800, false}};
+  for (auto c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type);
+    const std::string file = zltest::TempDir() + "/face" + std::to_string(c.type) + ".jpg";
+    std::ofstream(file, std::ios::binary) << *c.image;
+    const std::u16string path(file.begin(), file.end());
+    zlfake::FakeDevice dev(c.type);
+    ASSERT_TRUE(dev.Start());
+    Conn conn(0, Record(c.type, dev.Port()));
+    strEnrollInput in = Input(0, false);
+    in.nImageCount = 1;
+    in.pImagePath[0] = path.c_str();
+    ASSERT_EQ(ZLFace_Enroll_Input(conn.h, &in), 1);
+    std::vector<std::string> pictures;
+    {
+      auto& store = dev.GetStore();  // the XML device numbers its people itself
+      std::lock_guard<std::mutex> lock(store.mu);
+      ASSERT_EQ(store.people.size(), 1u);
+      pictures = store.people.front().pictures;
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string sent = zlfake::Base64Decode(pictures[0]);
+    EXPECT_GT(sent.size(), 0u);
+    EXPECT_LE(sent.size(), c.limit);
+    if (c.unchanged) {
+      EXPECT_EQ(sent, *c.image);
+    }
+  }
 }
 
 }  // namespace

@@ -44,19 +44,16 @@ TEST(WindowlessApi, CommandsWithoutHandlerChangeNothing) {
     std::function<std::unique_ptr<ZL_CMD>()> make;
     size_t size;
   } cases[] = {
+      // The relayed, remote-enrollment, controller and time commands have
+      // handlers (RelayedCommandsTest, RemoteEnrollTest, ControllerCommandsTest).
       {Filled<strZLFace_OpenFRManager>(), sizeof(strZLFace_OpenFRManager)},
       {Filled<strZLFace_OpenFRManagerEx>(), sizeof(strZLFace_OpenFRManagerEx)},
       {Filled<strZLFace_GetHostList>(), sizeof(strZLFace_GetHostList)},
       {Filled<strZLFace_LiveEnroll>(), sizeof(strZLFace_LiveEnroll)},
       {Filled<strZLFace_LiveEnrollPlayback>(), sizeof(strZLFace_LiveEnrollPlayback)},
       {Filled<strZLFace_IsFRServer>(), sizeof(strZLFace_IsFRServer)},
-      {Filled<strZLFace_HostLinkPacket>(), sizeof(strZLFace_HostLinkPacket)},
       {Filled<strZLFace_LiveEnrollPlaybackEx>(), sizeof(strZLFace_LiveEnrollPlaybackEx)},
       {Filled<strZLFace_LiveEnrollEx>(), sizeof(strZLFace_LiveEnrollEx)},
-      {Filled<strZLFace_GwdRemoteEnroll>(), sizeof(strZLFace_GwdRemoteEnroll)},
-      {Filled<strZLFace_GwdUpdateRule>(), sizeof(strZLFace_GwdUpdateRule)},
-      {Filled<strZLFace_SetGwdConnectInfo>(), sizeof(strZLFace_SetGwdConnectInfo)},
-      {Filled<strZLFace_SetDateTime>(), sizeof(strZLFace_SetDateTime)},
       {Filled<strZLFace_BypassCmd>(), sizeof(strZLFace_BypassCmd)},  // an id the table never holds
   };
   for (auto& c : cases) {

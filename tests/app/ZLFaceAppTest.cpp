@@ -69,3 +69,16 @@ TEST(ZLFaceApp, DestructorTearsDownTheSyncWindow) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+// Unloading while the frame still holds its language runs ExitInstance during
+// static teardown; the frame's state must still be there then.
+TEST(ZLFaceAppDeathTest, ProcessEndsCleanlyWithTheLanguageLoaded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WriteConfig();
+  EXPECT_EXIT(
+      {
+        if (!EnsureLanguage()) std::_Exit(2);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

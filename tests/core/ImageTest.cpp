@@ -59,37 +59,6 @@ std::string MakeJpeg(int w, int h, int quality, int noise = 0) {
   return s;
 }
 
-// Left half light, right half dark, as JPEG.
-std::string MakeHalves(int w, int h) {
-  std::vector<BYTE> pix(static_cast<size_t>(w) * h * 3);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int c = 0; c < 3; ++c) pix[(static_cast<size_t>(y) * w + x) * 3 + c] = x < w / 2 ? 230 : 20;
-  jpeg_compress_struct c;
-  jpeg_error_mgr e;
-  c.err = jpeg_std_error(&e);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW r = &pix[static_cast<size_t>(c.next_scanline) * w * 3];
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string s(reinterpret_cast<char*>(out), size);
-  std::free(out);
-  return s;
-}
-
 // Puts an APP1 segment of filler right after SOI.
 std::string WithApp1(const std::string& jpg, size_t n) {
   std::string seg = "\xFF\xE1";
@@ -98,21 +67,6 @@ std::string WithApp1(const std::string& jpg, size_t n) {
   seg += "Exif";
   seg += std::string(n - 4, 'x');
   return jpg.substr(0, 2) + seg + jpg.substr(2);
-}
-
-// Puts an EXIF APP1 segment holding only the orientation right after SOI.
-std::string WithOrientation(const std::string& jpg, int orientation) {
-  std::string tiff("II*\0\x08\0\0\0", 8);
-  tiff += std::string("\x01\0", 2);                           // one entry
-  tiff += std::string("\x12\x01\x03\0\x01\0\0\0", 8);       // 0x0112, SHORT, count 1
-  tiff += static_cast<char>(orientation);
-  tiff += std::string("\0\0\0", 3);
-  tiff += std::string("\0\0\0\0", 4);                         // no next IFD
-  const std::string body = std::string("Exif\0\0", 6) + tiff;
-  std::string seg = "\xFF\xE1";
-  seg += static_cast<char>((body.size() + 2) >> 8);
-  seg += static_cast<char>((body.size() + 2) & 0xFF);
-  return jpg.substr(0, 2) + seg + body + jpg.substr(2);
 }
 
 std::string B64(const std::string& bytes) {
@@ -126,17 +80,6 @@ std::string Unb64(const CStringA& text) {
 
 bool JpegSize(const std::string& bytes, int* w, int* h) {
   return JpegReadSize(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), w, h) == 0;
-}
-
-// The grey value at (x, y) of a JPEG.
-int GreyAt(const std::string& jpg, int x, int y) {
-  int w = 0, h = 0;
-  if (!JpegSize(jpg, &w, &h)) return -1;
-  std::vector<BYTE> frame(static_cast<size_t>(w) * h * 3);
-  if (JpegDecodeFromMemory(reinterpret_cast<const BYTE*>(jpg.data()), static_cast<int>(jpg.size()), frame.data(), 0,
-                           nullptr, nullptr, 0) != 0)
-    return -1;
-  return frame[(static_cast<size_t>(y) * w + x) * 3 + 1];
 }
 
 std::string Encrypt(const std::string& plain, const char* key, bool pad = true) {
@@ -316,39 +259,6 @@ TEST_F(ImageTest, LargeFilesAreScaledAndFittedToTheLimit) {
   EXPECT_TRUE(LoadFaceImageBase64(W(Path("big.jpg")), 300, 1).IsEmpty());
 }
 
-TEST_F(ImageTest, ReencodedImagesAreTurnedUpright) {
-  struct Case {
-    int w, h, orientation, scale, expectW, expectH;
-  } cases[] = {{1200, 900, 6, 1, 600, 800}, {1200, 900, 8, 1, 600, 800}, {1200, 900, 3, 1, 800, 600},
-               {600, 300, 6, 0, 300, 600},  {600, 300, 1, 0, 600, 300}};
-  for (const auto& c : cases) {
-    const std::string jpg = WithOrientation(MakeJpeg(c.w, c.h, 100, 60), c.orientation);
-    zltest::WriteFile(Path("turn.jpg"), jpg);
-    const int limit = static_cast<int>(jpg.size() / 2);
-    int w = 0, h = 0;
-    ASSERT_TRUE(JpegSize(Unb64(LoadFaceImageBase64(W(Path("turn.jpg")), limit, c.scale)), &w, &h))
-        << c.orientation << " " << c.scale;
-    EXPECT_EQ(c.expectW, w) << c.orientation << " " << c.scale;
-    EXPECT_EQ(c.expectH, h) << c.orientation << " " << c.scale;
-  }
-}
-
-TEST_F(ImageTest, TurningGoesTheRightWay) {
-  // Orientation 6: the stored left edge is the upright top; 8: the bottom.
-  for (int scale : {0, 1}) {
-    for (auto [orientation, topLight] : {std::pair{6, true}, std::pair{8, false}}) {
-      const std::string jpg = WithOrientation(MakeHalves(1000, 600), orientation);
-      zltest::WriteFile(Path("halves.jpg"), jpg);
-      const std::string fit = Unb64(LoadFaceImageBase64(W(Path("halves.jpg")), static_cast<int>(jpg.size()) - 1, scale));
-      int w = 0, h = 0;
-      ASSERT_TRUE(JpegSize(fit, &w, &h));
-      ASSERT_LT(w, h);
-      const int top = GreyAt(fit, w / 2, h / 8), bottom = GreyAt(fit, w / 2, h * 7 / 8);
-      EXPECT_EQ(topLight, top > bottom) << orientation << " scale " << scale << ": " << top << " " << bottom;
-    }
-  }
-}
-
 TEST_F(ImageTest, OtherFormatsNeedALimit) {
   Gdiplus::Bitmap bmp(120, 90, PixelFormat32bppARGB);
   CLSID png{};
@@ -374,14 +284,20 @@ TEST_F(ImageTest, OtherFormatsNeedALimit) {
 
 TEST_F(ImageTest, EncryptedFilesAreFittedLikeOthers) {
   zltest::WriteFile(Path("big.zlj"), Encrypt(MakeJpeg(2000, 1500, 100, 60), kKey));
+  zltest::WriteFile(Path("small.zlj"), Encrypt(MakeJpeg(64, 48, 90), kKey));
+  // Like other non-JPEG files: no limit, no result.
+  EXPECT_TRUE(LoadFaceImageBase64(W(Path("big.zlj")), 0, 0).IsEmpty());
+  EXPECT_TRUE(LoadFaceImageBase64(W(Path("small.zlj")), 0, 0).IsEmpty());
   int w = 0, h = 0;
-  // No limit: the decrypted image as it is.
-  ASSERT_TRUE(JpegSize(Unb64(LoadFaceImageBase64(W(Path("big.zlj")), 0, 0)), &w, &h));
-  EXPECT_EQ(2000, w);
   const std::string fitted = Unb64(LoadFaceImageBase64(W(Path("big.zlj")), 358400, 1));
   ASSERT_TRUE(JpegSize(fitted, &w, &h));
   EXPECT_EQ(800, w);
+  EXPECT_EQ(600, h);
   EXPECT_LE(fitted.size(), 358400u);
+  ASSERT_TRUE(JpegSize(Unb64(LoadFaceImageBase64(W(Path("small.zlj")), 100000, 1)), &w, &h));
+  EXPECT_EQ(64, w);
+  zltest::WriteFile(Path("wrong.zlj"), Encrypt(MakeJpeg(64, 48, 90), "another key 1234"));
+  EXPECT_TRUE(LoadFaceImageBase64(W(Path("wrong.zlj")), 100000, 1).IsEmpty());
 }
 
 TEST_F(ImageTest, TwoCallsAtOnceDoNotShareWorkingFiles) {

@@ -23,7 +23,9 @@ std::vector<BYTE> Pattern(int w, int h, int comps) {
   return v;
 }
 
-std::vector<BYTE> MakeJpeg(int w, int h, J_COLOR_SPACE in, int comps, int quality = 90) {
+// jpegSpace: the colour space stored in the file (JCS_UNKNOWN: libjpeg's default for the input).
+std::vector<BYTE> MakeJpeg(int w, int h, J_COLOR_SPACE in, int comps, int quality = 90,
+                           J_COLOR_SPACE jpegSpace = JCS_UNKNOWN) {
   const auto pix = Pattern(w, h, comps);
   jpeg_compress_struct c;
   jpeg_error_mgr e;
@@ -37,6 +39,7 @@ std::vector<BYTE> MakeJpeg(int w, int h, J_COLOR_SPACE in, int comps, int qualit
   c.input_components = comps;
   c.in_color_space = in;
   jpeg_set_defaults(&c);
+  if (jpegSpace != JCS_UNKNOWN) jpeg_set_colorspace(&c, jpegSpace);
   jpeg_set_quality(&c, quality, TRUE);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
@@ -130,12 +133,17 @@ TEST(JpegDecode, GreyscaleIsExpandedAndOtherLayoutsFail) {
     ASSERT_TRUE(bgr[3 * i] == ref[i] && bgr[3 * i + 1] == ref[i] && bgr[3 * i + 2] == ref[i]) << i;
     ASSERT_TRUE(yuyv[2 * i] == ref[i] && yuyv[2 * i + 1] == 128) << i;
   }
-  const auto cmyk = MakeJpeg(16, 8, JCS_CMYK, 4);
-  std::vector<BYTE> frame(16 * 8 * 3, 0x33);
-  int w = -5, h = -5;
-  EXPECT_EQ(1, JpegDecodeFromMemory(cmyk.data(), static_cast<int>(cmyk.size()), frame.data(), 0, &w, &h, 0));
-  EXPECT_EQ(-5, w);
-  EXPECT_EQ(std::vector<BYTE>(16 * 8 * 3, 0x33), frame);
+  // CMYK, and three components stored as RGB rather than YCbCr.
+  for (const auto& other : {MakeJpeg(16, 8, JCS_CMYK, 4), MakeJpeg(16, 8, JCS_RGB, 3, 90, JCS_RGB)}) {
+    for (int yuyvOut : {0, 1}) {
+      std::vector<BYTE> frame(16 * 8 * 3, 0x33);
+      int w = -5, h = -5;
+      EXPECT_EQ(1, JpegDecodeFromMemory(other.data(), static_cast<int>(other.size()), frame.data(), yuyvOut, &w, &h,
+                                        0));
+      EXPECT_EQ(-5, w);
+      EXPECT_EQ(std::vector<BYTE>(16 * 8 * 3, 0x33), frame);
+    }
+  }
 }
 
 TEST(JpegDecode, TruncatedDataStillDecodesAndGarbageFails) {

@@ -17,6 +17,7 @@ struct CropCase {
   LONG right, bottom;  // the rectangle afterwards
   int outW, outH;      // the new image
 };
+std::ostream& operator<<(std::ostream& o, const CropCase& c) { return o << c.what; }
 
 class Crop : public ::testing::TestWithParam<CropCase> {};
 

@@ -250,12 +250,11 @@ TEST(Members, WelcomePictureOnlyWhenChanged) {
   node.SetWelcomeImage(0, pic);
   EXPECT_EQ(u"", p3.fc->AppendWelcomePicJson(&node));  // read from the device, unchanged
   node.SetWelcomeImage(3, pic);
-  if (node.pWelcome && node.pWelcome->pImage) {
-    EXPECT_EQ("\"welcome_pic\":\"" + S(pic) + "\"", S(p3.fc->AppendWelcomePicJson(&node)));
-    EXPECT_EQ(u"", p7.fc->AppendWelcomePicJson(&node));
-    node.SetWelcomeImage(2, CStringA());
-    EXPECT_EQ(u"\"welcome_pic\":\"\"", p3.fc->AppendWelcomePicJson(&node));
-  }
+  ASSERT_TRUE(node.pWelcome && node.pWelcome->pImage);
+  EXPECT_EQ("\"welcome_pic\":\"" + S(pic) + "\"", S(p3.fc->AppendWelcomePicJson(&node)));
+  EXPECT_EQ(u"", p7.fc->AppendWelcomePicJson(&node));
+  node.SetWelcomeImage(2, CStringA());
+  EXPECT_EQ(u"\"welcome_pic\":\"\"", p3.fc->AppendWelcomePicJson(&node));
 }
 
 TEST(WideToUtf8, ConvertsOrRefuses) {

@@ -32,6 +32,7 @@ struct BodyCase {
   const char* schedule;
   const char* expected;  // with %PIC% for the picture and %WEL% for the welcome picture
 };
+std::ostream& operator<<(std::ostream& o, const BodyCase& c) { return o << "type " << c.type; }
 
 class RegisterBody : public ::testing::TestWithParam<BodyCase> {};
 
@@ -103,6 +104,7 @@ struct VerdictCase {
   const char16_t* message;
   const char16_t* detail;
 };
+std::ostream& operator<<(std::ostream& o, const VerdictCase& c) { return o << c.what; }
 
 class RegisterVerdict : public ::testing::TestWithParam<VerdictCase> {};
 

@@ -28,6 +28,7 @@ struct BodyCase {
   int keepLog;
   const char* apibody;
 };
+std::ostream& operator<<(std::ostream& o, const BodyCase& c) { return o << "type " << c.type << " keep " << c.keepLog; }
 
 class RemoveBody : public ::testing::TestWithParam<BodyCase> {};
 
@@ -65,6 +66,7 @@ struct ReplyCase {
   const char16_t* message;
   const char16_t* detail;
 };
+std::ostream& operator<<(std::ostream& o, const ReplyCase& c) { return o << c.what; }
 
 class RemoveReply : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -162,6 +164,7 @@ struct AllCase {
   int removeLog;
   const char* sent;  // apibody, or the XML body after the config line
 };
+std::ostream& operator<<(std::ostream& o, const AllCase& c) { return o << "type " << c.type << " log " << c.removeLog; }
 
 class RemoveAll : public ::testing::TestWithParam<AllCase> {};
 

@@ -23,6 +23,7 @@ struct BodyCase {
   const char* schedule;
   std::string tail;  // what follows the adv_group member; %WEL% is the welcome picture
 };
+std::ostream& operator<<(std::ostream& o, const BodyCase& c) { return o << "type " << c.type; }
 
 class UpdateBody : public ::testing::TestWithParam<BodyCase> {};
 
@@ -81,6 +82,7 @@ struct ReplyCase {
   int result;
   const char16_t* message;
 };
+std::ostream& operator<<(std::ostream& o, const ReplyCase& c) { return o << c.what; }
 
 class UpdateReply : public ::testing::TestWithParam<ReplyCase> {};
 

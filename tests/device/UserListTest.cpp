@@ -188,6 +188,39 @@ TEST(GetUserFaces, EveryJsonTypeSendsTheSameBodyAndOnlyServersTakeWelcomePicture
   }
 }
 
+// Entries a face reply announces but does not fill (a non-text picture, a count
+// above the items present) give no empty face that a synchronization would copy on.
+TEST(GetUserFaces, OnlyPicturesTheReplyCarries) {
+  struct Case {
+    int type;
+    const char* reply;
+  } cases[] = {
+      {3, R"({"command":"face_images","status":"SUCCESS","pictures":["QUFB",null,{},""]})"},
+      {10, "<config><personID>1</personID><personInfo><name>N</name></personInfo>"
+           "<faceImgs count=\"3\"><item><pictureData>QUFB</pictureData></item>"
+           "<item><pictureData></pictureData></item></faceImgs></config>"},
+  };
+  for (const auto& c : cases) {
+    auto dev = StartDevice(c.type);
+    std::string body = c.reply;
+    dev->SetOverride([body](const zlfake::RecordedRequest&) -> std::optional<std::string> { return body; });
+    strDeviceConn conn = ConnTo(*dev);
+    strHostLink link;
+    CFaceCmdParser fc(&conn, &link);
+    strFaceUser u;
+    u.strUUID = u"1";
+    strUserFaces node(&u, 1);
+    ASSERT_EQ(1, fc.DB_GetUserFaces(&node, 0)) << c.type;
+    ASSERT_EQ(1u, node.faces.size()) << c.type;
+    EXPECT_EQ("QUFB", S(node.faces.front()->strImage)) << c.type;
+    EXPECT_EQ(1, node.bFacesLoaded) << c.type;
+  }
+}
+
+const char kXmlHead[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<config xmlns=\"http://www.zelvantor.com/ver10/XMLSchema\" version=\"1.0\">\r\n";
+
 TEST(XmlPaging, ReadsPagesOfTen) {
   auto dev = StartDevice(10);
   for (int i = 1; i <= 25; ++i) dev->GetStore().AddPerson(Person(std::to_string(i), "N" + std::to_string(i)));
@@ -209,11 +242,12 @@ TEST(XmlPaging, ReadsPagesOfTen) {
     EXPECT_NE(std::string::npos, rq[page].body.find("<PageNum type=\"uint32\">" + std::to_string(page) + "</PageNum>\r\n"));
     EXPECT_NE(std::string::npos, rq[page].body.find("<PageSize type=\"uint32\">10</PageSize>\r\n"));
   }
-  EXPECT_EQ(0u, rq[0].body.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<config xmlns=\"", 0));
-  EXPECT_NE(std::string::npos, rq[0].body.find(
-      "<queryAction>\r\n<queryType type=\"queryType\">byPageNum</queryType>\r\n"
-      "<queryType type=\"queryType\">PseronIDNameList</queryType>\r\n"));
-  EXPECT_NE(std::string::npos, rq[0].body.find("</queryAction>\r\n</config>\r\n"));
+  EXPECT_EQ(std::string(kXmlHead) +
+                "<queryAction>\r\n<queryType type=\"queryType\">byPageNum</queryType>\r\n"
+                "<queryType type=\"queryType\">PseronIDNameList</queryType>\r\n"
+                "<PageNum type=\"uint32\">0</PageNum>\r\n<PageSize type=\"uint32\">10</PageSize>\r\n"
+                "</queryAction>\r\n</config>\r\n",
+            rq[0].body);
 
   // A failing second page keeps the first ten.
   dev->ClearRequests();
@@ -249,8 +283,10 @@ TEST(XmlFaces, KeepsTheDeviceRecordAndReadsPictures) {
   ASSERT_EQ(1, fc.DB_GetUserFaces(&node, 1));
   auto rq = dev->Requests();
   ASSERT_EQ(1u, rq.size());
-  EXPECT_NE(std::string::npos, rq[0].body.find("<queryType type=\"queryType\">byPersonID</queryType>\r\n"
-                                               "<personID type=\"uint32\">5</personID>\r\n"));
+  EXPECT_EQ(std::string(kXmlHead) +
+                "<queryAction>\r\n<queryType type=\"queryType\">byPersonID</queryType>\r\n"
+                "<personID type=\"uint32\">5</personID>\r\n</queryAction>\r\n</config>\r\n",
+            rq[0].body);
   EXPECT_EQ(2u, node.faces.size());
   EXPECT_EQ(u"Eve", node.user.strName);
   EXPECT_EQ(u"ACME", node.user.strOrg);

@@ -34,6 +34,8 @@ TEST(XmlReaders, ItemNamesMustPair) {
   n = -1;
   EXPECT_FALSE(p.GetXmlItemName("<item>1</item><item>2</item><name><![CDATA[A]]></name>", 10, pairs, n));
   EXPECT_EQ(-1, n);
+  ASSERT_TRUE(p.GetXmlItemName(ok, 0, nullptr, n));  // no room: no items and no names
+  EXPECT_EQ(0, n);
   // More items than the capacity: exactly the capacity.
   std::string many;
   for (int i = 0; i < 12; ++i) many += "<item>" + std::to_string(i) + "</item><name><![CDATA[x]]></name>";

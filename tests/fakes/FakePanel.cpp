@@ -68,26 +68,6 @@ std::string CodeOnly(const std::string& code) {
   return RespBody(r);
 }
 
-std::string JsonContent(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\b' || c == '\f' || c == '\n' || c == '\r' || c == '\t') {
-      out += '\\';
-      out += "bfnrt"[c == '\b' ? 0 : c == '\f' ? 1 : c == '\n' ? 2 : c == '\r' ? 3 : 4];
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 FakePanel::FakePanel() : FakeDevice(7), salt_(kDefaultSalt), commandKey_(kDefaultKey) {
@@ -210,10 +190,10 @@ std::string FakePanel::ExpectedInitSessionText() {
     salt = salt_;
     key = commandKey_;
   }
-  return "{\"cmd\":\"init_session\",\"param\": {\"mode\":\"account\",\"username\":\"" + JsonContent(User()) +
-         "\",\"password_salt\":\"" + JsonContent(salt) + "\",\t\t\t\t\"password\": \"" +
+  return "{\"cmd\":\"init_session\",\"param\": {\"mode\":\"account\",\"username\":\"" + JsonEscape(User()) +
+         "\",\"password_salt\":\"" + JsonEscape(salt) + "\",\t\t\t\t\"password\": \"" +
          SessionPasswordDigest(Password(), salt) + "\",\"encrypt_mode\":\"aes-ecb\",\"secret_key\":\"" +
-         JsonContent(key) + "\"}}";
+         JsonEscape(key) + "\"}}";
 }
 
 std::string FakePanel::PublicKeyText() {

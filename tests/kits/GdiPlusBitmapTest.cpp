@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QBuffer>
 #include <QImage>
 #include <string>
 
@@ -64,6 +65,31 @@ TEST_F(GdiPlusKit, ResourceImagesArePaintedWithAlpha) {
   EXPECT_FALSE(res.Load(9301, RT_RCDATA));
   EXPECT_EQ(res.m_pBitmap, nullptr);
   EXPECT_FALSE(res.Load(9399, u"PNG"));
+}
+
+TEST_F(GdiPlusKit, RawPngResourceIsDecoded) {
+  QImage src(6, 4, QImage::Format_ARGB32);
+  src.fill(QColor(10, 20, 200, 255));
+  src.setPixelColor(0, 0, QColor(0, 0, 0, 0));
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(src.save(&buf, "PNG"));
+  ASSERT_TRUE(RegisterRawResource(u"PNG", 9310, png.constData(), static_cast<DWORD>(png.size())));
+  const char junk[] = "not an image";
+  ASSERT_TRUE(RegisterRawResource(u"PNG", 9311, junk, sizeof(junk)));
+
+  CGdiPlusBitmapResource res;
+  ASSERT_TRUE(res.Load(9310, u"PNG"));
+  EXPECT_EQ(res.m_pBitmap->GetWidth(), 6u);
+  EXPECT_EQ(res.m_pBitmap->GetHeight(), 4u);
+  Gdiplus::Color c, corner;
+  ASSERT_EQ(res.m_pBitmap->GetPixel(3, 2, &c), Gdiplus::Ok);
+  ASSERT_EQ(res.m_pBitmap->GetPixel(0, 0, &corner), Gdiplus::Ok);
+  EXPECT_EQ(c.GetB(), 200);
+  EXPECT_EQ(corner.GetA(), 0);
+  EXPECT_FALSE(res.Load(9311, u"PNG"));  // bytes that do not decode
+  EXPECT_EQ(res.m_pBitmap, nullptr);
 }
 
 TEST_F(GdiPlusKit, MemDCCopiesItsAreaOntoTheTarget) {

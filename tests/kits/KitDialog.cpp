@@ -10,14 +10,13 @@ namespace kittest {
 namespace {
 
 const ZLDialogItem kItems[] = {
-    {u"SysListView32", kList, u"", 7, 7, 226, 90, WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, 0},
-    // Owner-drawn in the template: the window layer does not yet switch a button to
-    // owner drawing when the style changes after creation.
-    {u"Button", kBtnAdd, u"Add", 7, 104, 30, 22, WS_TABSTOP | BS_OWNERDRAW, 0},
-    {u"Button", kBtnRemove, u"Remove", 41, 104, 30, 22, WS_TABSTOP | BS_OWNERDRAW, 0},
-    {u"Button", kBtnTip, u"tip", 75, 104, 30, 22, WS_TABSTOP | BS_OWNERDRAW, 0},
-    {u"Edit", kCard, u"", 113, 108, 70, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {u"Edit", kNext, u"", 187, 108, 46, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {u"SysListView32", kList, u"", 7, 7, 226, 90, WS_BORDER | WS_TABSTOP | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0},
+    // Plain push buttons: CButtonST turns them owner-drawn when DDX_Control binds them.
+    {u"Button", kBtnAdd, u"Add", 7, 104, 30, 22, WS_TABSTOP | WS_VISIBLE | BS_PUSHBUTTON, 0},
+    {u"Button", kBtnRemove, u"Remove", 41, 104, 30, 22, WS_TABSTOP | WS_VISIBLE | BS_PUSHBUTTON, 0},
+    {u"Button", kBtnTip, u"tip", 75, 104, 30, 22, WS_TABSTOP | WS_VISIBLE | BS_PUSHBUTTON, 0},
+    {u"Edit", kCard, u"", 113, 108, 70, 14, WS_BORDER | WS_TABSTOP | WS_VISIBLE | ES_AUTOHSCROLL, 0},
+    {u"Edit", kNext, u"", 187, 108, 46, 14, WS_BORDER | WS_TABSTOP | WS_VISIBLE | ES_AUTOHSCROLL, 0},
 };
 const ZLDialogTemplate kTmpl = {kTemplate, 240, 132, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
                                 u"Kits", u"MS Shell Dlg", 8, kItems, static_cast<int>(std::size(kItems))};

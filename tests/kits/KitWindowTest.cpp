@@ -145,6 +145,12 @@ TEST_F(KitWindow, ButtonCreatedAtRunTimeIsOwnerDrawnAndClicks) {
   ASSERT_TRUE(bound.SubclassWindow(h));
   EXPECT_EQ(bound.GetStyle() & BS_TYPEMASK, static_cast<DWORD>(BS_OWNERDRAW));
   EXPECT_TRUE(bound.GetDefault());
+  // ...and from then on paints through DrawItem, not as a push button.
+  bound.SetColor(CButtonST::BTNST_COLOR_BK_OUT, RGB(0, 160, 96));
+  bound.SetWindowText(u"");
+  zt::PumpFor(20);
+  img = Shot(bound, "bound");
+  EXPECT_EQ(img.pixelColor(img.width() / 2, img.height() / 2), QColor(0, 160, 96));
   bound.DestroyWindow();
 }
 

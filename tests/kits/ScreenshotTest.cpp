@@ -89,6 +89,7 @@ TEST(KitScreenshot, DialogAt96And144Dpi) {
   Shoot(96, "kits-dialog-96.png");
   Shoot(144, "kits-dialog-144.png");
   Shoot(96, "kits-dialog-rtl-96.png", kTemplateRtl);
+  Shoot(144, "kits-dialog-rtl-144.png", kTemplateRtl);
   zt::Verify();
 }
 

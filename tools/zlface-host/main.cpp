@@ -127,7 +127,7 @@ int main() {
   rec.nPort = device.Port();
 
   ZLFACE_HANDLE h = zl.connect(0, &rec);
-  std::printf("[connect]    ZLFace_Enroll_Connect -> %s\n", h ? "handle" : "NULL");
+  std::printf("[%-10s] ZLFace_Enroll_Connect -> %s\n", "connect", h ? "a handle" : "NULL (no connection)");
   if (!h) return 1;
 
   int steps = 0, done = 0;
@@ -153,7 +153,7 @@ int main() {
     ++steps;
     done += r == 1;
     std::string msg = Narrow(in.szResult);
-    std::printf("[%-10s] %-8s %-16s result %d, %s\n", step, p.uuid, p.name, r,
+    std::printf("[%-10s] %-8s %-16s result %d (%s), %s\n", step, p.uuid, p.name, r, r == 1 ? "done" : "FAILED",
                 msg.empty() ? "no message" : ("\"" + msg + "\"").c_str());
   };
 
@@ -170,12 +170,14 @@ int main() {
   run("update", ZLFACE_ENROLL_UPDATE, moved, -1);  // new name, organization and group; same face
   run("remove", ZLFACE_ENROLL_REMOVE, people[2], -1);
 
-  std::printf("[disconnect] ZLFace_Enroll_Disconnect -> %d\n", zl.disconnect(h));
+  const int released = zl.disconnect(h);
+  std::printf("[%-10s] ZLFace_Enroll_Disconnect -> %d (%s)\n", "disconnect", released,
+              released == 1 ? "released" : "FAILED");
 
   auto& store = device.GetStore();
   {
     std::lock_guard<std::mutex> lock(store.mu);
-    std::printf("[device]     the fake FR server holds %zu people:\n", store.people.size());
+    std::printf("[%-10s] the fake FR server now holds %zu people:\n", "device", store.people.size());
     for (const auto& p : store.people)
       std::printf("             %-8s %-16s org \"%s\", group %s, %zu face(s)\n", p.uuid.c_str(), p.name.c_str(),
                   p.organization.c_str(), p.adv_group.c_str(), p.pictures.size());
@@ -184,5 +186,5 @@ int main() {
 
   ::dlclose(zl.lib);
   device.Stop();
-  return 0;
+  return done == steps && released == 1 ? 0 : 1;
 }

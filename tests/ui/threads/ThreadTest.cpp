@@ -50,6 +50,11 @@ BEGIN_MESSAGE_MAP(CDlgCounter, CDialog)
   ON_MESSAGE(WM_WORK, OnWork)
 END_MESSAGE_MAP()
 
+// Cross-thread waits: a loaded machine (or a sanitizer build) can be slow, so the limit
+// is generous. A worker blocked in SendMessage needs the UI thread to pump, so the test
+// pumps until the workers are through before it joins them.
+constexpr int kCrossThreadMs = 120000;
+
 class ThreadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +72,7 @@ TEST_F(ThreadTest, PostsFromManyThreadsAllArrive) {
   for (int t = 0; t < 8; ++t)
     threads.emplace_back([h] { for (int i = 1; i <= 100; ++i) PostMessageW(h, WM_WORK, static_cast<WPARAM>(i), 0); });
   for (auto& t : threads) t.join();
-  EXPECT_TRUE(zt::PumpUntil([&] { return dlg.messages == 800; }));
+  EXPECT_TRUE(zt::PumpUntil([&] { return dlg.messages == 800; }, kCrossThreadMs));
   EXPECT_EQ(dlg.sum, 8 * 5050);
   dlg.DestroyWindow();
 }
@@ -89,7 +94,7 @@ TEST_F(ThreadTest, SendFromWorkersReturnsTheHandlerResult) {
       }
       ++done;
     });
-  EXPECT_TRUE(zt::PumpUntil([&] { return done.load() == 4; }));
+  EXPECT_TRUE(zt::PumpUntil([&] { return done.load() == 4; }, kCrossThreadMs));
   for (auto& t : threads) t.join();
   EXPECT_EQ(dlg.sum, 100);
   // Every send was handled on its own: the running sums 1..100 each came back once.
@@ -138,7 +143,7 @@ TEST_F(ThreadTest, WorkerPromptsAndDialogsRunOnTheUiThread) {
     initThread = dlg.initThread;
     done = true;
   });
-  EXPECT_TRUE(zt::PumpUntil([&] { return done.load(); }));
+  EXPECT_TRUE(zt::PumpUntil([&] { return done.load(); }, kCrossThreadMs));
   worker.join();
   EXPECT_EQ(box.load(), IDYES);
   EXPECT_EQ(modal.load(), IDOK);
@@ -156,10 +161,10 @@ TEST_F(ThreadTest, TimersStartAndStopFromAWorker) {
     SetTimer(h, 5, 10, [](HWND, UINT, UINT_PTR, DWORD) { ++s_ticks; });
     started = true;
   });
-  EXPECT_TRUE(zt::PumpUntil([&] { return started.load() && s_ticks.load() >= 3; }));
+  EXPECT_TRUE(zt::PumpUntil([&] { return started.load() && s_ticks.load() >= 3; }, kCrossThreadMs));
   t.join();
   std::thread k([&] { killed = KillTimer(h, 5) != FALSE; });
-  EXPECT_TRUE(zt::PumpUntil([&] { return killed.load(); }));
+  EXPECT_TRUE(zt::PumpUntil([&] { return killed.load(); }, kCrossThreadMs));
   k.join();
   int after = s_ticks.load();
   zt::PumpFor(50);
