@@ -30,8 +30,12 @@ int Dpi() {
 void SetDpiValue(int dpi) { g_dpi.store(dpi); }
 int Scale(int px96) { return MulDiv(px96, Dpi(), 96); }
 
+// The application font, or Qt's default before a QApplication exists (fonts are
+// made by windowless calls too, e.g. the language table's UI font).
+QFont BaseFont() { return QCoreApplication::instance() ? QApplication::font() : QFont(); }
+
 QFont DefaultGuiFont() {
-  QFont f = QApplication::font();
+  QFont f = BaseFont();
   f.setPixelSize(std::max(1, MulDiv(8, Dpi(), 72)));
   return f;
 }
@@ -418,9 +422,10 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 
 HFONT CreateFontIndirectW(const LOGFONTW* lf) {
   if (!lf) return nullptr;
-  QFont f = QApplication::font();
+  const QFont base = BaseFont();
+  QFont f = base;
   QString face = ToQ(lf->lfFaceName);
-  if (!face.isEmpty()) f.setFamilies({face, QApplication::font().family()});
+  if (!face.isEmpty()) f.setFamilies({face, base.family()});
   int h = lf->lfHeight;
   if (h == 0) h = -MulDiv(8, Dpi(), 72);
   // Negative: character height; positive: cell height (about 1.2 of the character height).

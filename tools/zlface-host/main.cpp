@@ -1,6 +1,8 @@
 // Demo host: starts a fake FR server (type 3) on 127.0.0.1, loads
-// libZLFace.so as a host application does and enrolls people into the fake
-// device through the enrollment connection exports.
+// libZLFace.so as a host application does, enrolls people into the fake
+// device through the enrollment connection exports, then exports its face
+// database and imports it into a second fake FR server through relayed
+// device commands.
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
+#include "DeviceRecords.h"
+#include "FakeArchive.h"
 #include "FakeDevice.h"
 #include "HostDevice.h"
 #include "ZLFaceCmd.h"
@@ -58,6 +64,9 @@ struct Library {
   PFN_ZLFace_Enroll_Connect connect = nullptr;
   PFN_ZLFace_Enroll_Input input = nullptr;
   PFN_ZLFace_Enroll_Disconnect disconnect = nullptr;
+  PFN_ZLFace_Init init = nullptr;
+  PFN_ZLFace_Execute execute = nullptr;
+  PFN_ZLFace_Uninit uninit = nullptr;
 
   bool Load(const std::string& path) {
     lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -72,6 +81,13 @@ struct Library {
       std::fprintf(stderr, "zlface-host: %s lacks the enrollment exports\n", path.c_str());
       return false;
     }
+    init = Entry<PFN_ZLFace_Init>(lib, "ZLFace_Init");
+    execute = Entry<PFN_ZLFace_Execute>(lib, "ZLFace_Execute");
+    uninit = Entry<PFN_ZLFace_Uninit>(lib, "ZLFace_Uninit");
+    if (!init || !execute || !uninit) {
+      std::fprintf(stderr, "zlface-host: %s lacks the command exports\n", path.c_str());
+      return false;
+    }
     return true;
   }
 };
@@ -82,6 +98,164 @@ struct Person {
   const char* org;
   int group;
 };
+
+// A relayed device packet as a host builds it: the head naming the device and
+// the sub-command, then the data.
+std::vector<BYTE> Packet(const zlfake::FakeDevice& dev, int sub, const std::string& data = std::string()) {
+  strHostLinkPacket h;
+  std::memset(&h, 0, sizeof h);
+  h.nHead = 1;
+  h.nRequestId = std::rand() & 0x7FFF;
+  h.nDeviceType = dev.Type();
+  std::snprintf(h.szAddress, sizeof h.szAddress, "%s", dev.Address().c_str());
+  std::snprintf(h.szUser, sizeof h.szUser, "%s", dev.User().c_str());
+  std::snprintf(h.szPassword, sizeof h.szPassword, "%s", dev.Password().c_str());
+  h.nPort = dev.Port();
+  h.nSubCommand = sub;
+  h.nDataLength = static_cast<INT32>(data.size());
+  std::vector<BYTE> p(sizeof h + data.size());
+  std::memcpy(p.data(), &h, sizeof h);
+  if (!data.empty()) std::memcpy(p.data() + sizeof h, data.data(), data.size());
+  return p;
+}
+
+// The text of a reply packet's data, up to its NUL; empty when there is none.
+std::string ReplyText(const strZLFace_HostLinkPacket& rec) {
+  if (!rec.pReply || rec.nReplyKind != 0 || rec.nReplyLen < HOSTLINK_REPLY_HEAD) return std::string();
+  strHostLinkReply head;
+  std::memcpy(&head, rec.pReply, sizeof head);
+  if (head.nDataLength < 0 || head.nDataLength > rec.nReplyLen - HOSTLINK_REPLY_HEAD) return std::string();
+  std::string text(reinterpret_cast<const char*>(rec.pReply) + HOSTLINK_REPLY_HEAD,
+                   static_cast<size_t>(head.nDataLength));
+  return text.substr(0, text.find('\0'));
+}
+
+// What an exported archive holds: its people list and face pictures.
+struct ArchiveInfo {
+  bool ok = false;
+  int people = -1;
+  size_t faces = 0;
+};
+
+ArchiveInfo Summarize(const std::string& bytes) {
+  ArchiveInfo info;
+  std::vector<zlfake::ZipEntry> entries;
+  if (!zlfake::ZipRead(bytes, entries)) return info;
+  for (const auto& e : entries) {
+    if (e.name == "people.json") {
+      Json::Value v;
+      std::string err;
+      std::unique_ptr<Json::CharReader> r(Json::CharReaderBuilder().newCharReader());
+      if (r->parse(e.data.data(), e.data.data() + e.data.size(), &v, &err) && v.isArray())
+        info.people = static_cast<int>(v.size());
+    } else if (e.name.rfind("faces/", 0) == 0) {
+      ++info.faces;
+    }
+  }
+  info.ok = info.people >= 0;
+  return info;
+}
+
+std::vector<zlfake::Person> People(zlfake::FakeDevice& dev) {
+  auto& store = dev.GetStore();
+  std::lock_guard<std::mutex> lock(store.mu);
+  return store.people;
+}
+
+void PrintPerson(const zlfake::Person& p, const char* note) {
+  std::printf("             %-8s %-16s org \"%s\", group %s, %zu face(s)%s\n", p.uuid.c_str(), p.name.c_str(),
+              p.organization.c_str(), p.adv_group.c_str(), p.pictures.size(), note);
+}
+
+// Exports the first device's database through the library and imports it into
+// a second device; true when every step worked and both hold the same people.
+bool ExportImport(const Library& zl, zlfake::FakeDevice& first, int& steps, int& done) {
+  zlfake::FakeDevice second(3);
+  if (!second.Start()) {
+    std::fprintf(stderr, "zlface-host: cannot start the second fake device on 127.0.0.1\n");
+    return false;
+  }
+  std::printf("[%-10s] second fake FR server (type 3) on %s:%d, %zu people\n", "device 2", second.Address().c_str(),
+              second.Port(), second.GetStore().Count());
+
+  ZLFACE_HANDLE h = zl.init(nullptr);
+  std::printf("[%-10s] ZLFace_Init -> %s\n", "init", h ? "a handle" : "NULL");
+  if (!h) return false;
+  struct Uninit {
+    const Library& zl;
+    ZLFACE_HANDLE h;
+    ~Uninit() { zl.uninit(h); }
+  } uninit{zl, h};
+
+  // Export: the library downloads the archive and answers its path.
+  std::vector<BYTE> packet = Packet(first, HOSTLINK_SUB_EXPORT);
+  strZLFace_HostLinkPacket ex;
+  ex.nPacketLen = static_cast<INT32>(packet.size());
+  ex.pPacket = packet.data();
+  int rc = zl.execute(h, &ex);
+  std::string archive;
+  std::string name;
+  if (rc == 1 && ex.nResult == 1 && ex.nReplyKind == 1 && ex.pArchivePath) {
+    std::filesystem::path file(ex.pArchivePath);  // read now: the next command removes it
+    name = file.filename().string();
+    std::ifstream in(file, std::ios::binary);
+    archive.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const ArchiveInfo info = Summarize(archive);
+  const size_t firstCount = first.GetStore().Count();
+  const bool exported = info.ok && static_cast<size_t>(info.people) == firstCount;
+  ++steps;
+  done += exported;
+  if (info.ok)
+    std::printf("[%-10s] device 1 -> ZLFace_Execute %d, result %d: %s, %zu bytes, %d people, %zu face(s)%s\n",
+                "export", rc, ex.nResult, name.c_str(), archive.size(), info.people, info.faces,
+                exported ? "" : " (device 1 holds another count: FAILED)");
+  else
+    std::printf("[%-10s] device 1 -> ZLFace_Execute %d, result %d, transfer code %d: FAILED (%s)\n", "export", rc,
+                ex.nResult, ex.nTransferCode, archive.empty() ? "no archive" : "not a people archive");
+  if (!exported) {
+    std::printf("[%-10s] skipped: nothing to import\n", "import");
+    return false;
+  }
+
+  // Import: the archive bytes travel in the packet; the device's verdict comes back.
+  packet = Packet(second, HOSTLINK_SUB_IMPORT, archive);
+  strZLFace_HostLinkPacket im;
+  im.nPacketLen = static_cast<INT32>(packet.size());
+  im.pPacket = packet.data();
+  rc = zl.execute(h, &im);
+  const std::string verdict = ReplyText(im);
+  const bool imported = rc == 1 && im.nResult == 1 && verdict.find("import_ok") != std::string::npos;
+  ++steps;
+  done += imported;
+  const size_t query = verdict.rfind('?');  // the verdict page's query names the outcome
+  std::string said = query == std::string::npos ? verdict : verdict.substr(query + 1);
+  if (!said.empty()) said = "\"" + said + "\"";
+  std::printf("[%-10s] device 2 <- ZLFace_Execute %d, result %d, %zu bytes sent, device says %s (%s)\n", "import",
+              rc, im.nResult, archive.size(), said.empty() ? "nothing" : said.c_str(), imported ? "done" : "FAILED");
+  if (!imported) return false;
+
+  // The second device against the first.
+  const std::vector<zlfake::Person> a = People(first), b = People(second);
+  std::printf("[%-10s] the second fake FR server now holds %zu people:\n", "device 2", b.size());
+  size_t same = 0;
+  for (const auto& q : b) {
+    const zlfake::Person* p = nullptr;
+    for (const auto& x : a)
+      if (x.uuid == q.uuid) p = &x;
+    const bool eq = p && p->name == q.name && p->organization == q.organization && p->adv_group == q.adv_group &&
+                    p->pictures == q.pictures;
+    same += eq;
+    PrintPerson(q, !p ? "  NOT on device 1" : eq ? "  = device 1" : "  DIFFERS from device 1");
+  }
+  const bool match = same == a.size() && b.size() == a.size();
+  ++steps;
+  done += match;
+  std::printf("[%-10s] %s\n", "compare",
+              match ? "same people, names, groups and faces on both devices"
+                    : "the devices differ: FAILED");
+  return match;
+}
 
 }  // namespace
 
@@ -174,17 +348,14 @@ int main() {
   std::printf("[%-10s] ZLFace_Enroll_Disconnect -> %d (%s)\n", "disconnect", released,
               released == 1 ? "released" : "FAILED");
 
-  auto& store = device.GetStore();
-  {
-    std::lock_guard<std::mutex> lock(store.mu);
-    std::printf("[%-10s] the fake FR server now holds %zu people:\n", "device", store.people.size());
-    for (const auto& p : store.people)
-      std::printf("             %-8s %-16s org \"%s\", group %s, %zu face(s)\n", p.uuid.c_str(), p.name.c_str(),
-                  p.organization.c_str(), p.adv_group.c_str(), p.pictures.size());
-  }
+  const std::vector<zlfake::Person> held = People(device);
+  std::printf("[%-10s] the fake FR server now holds %zu people:\n", "device", held.size());
+  for (const auto& p : held) PrintPerson(p, "");
+
+  const bool transferred = ExportImport(zl, device, steps, done);
   std::printf("zlface-host: %d of %d steps succeeded\n", done, steps);
 
   ::dlclose(zl.lib);
   device.Stop();
-  return done == steps && released == 1 ? 0 : 1;
+  return done == steps && released == 1 && transferred ? 0 : 1;
 }
