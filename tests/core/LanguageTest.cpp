@@ -41,7 +41,7 @@ std::string LanguageList(int n) {
   std::string s = "<R><EN/><IDS_NEW_LANGUAGE>";
   for (int i = 1; i <= n; ++i) {
     const std::string k = std::to_string(i);
-    s += "<LAN_NAME_" + k + ">L" + k + "</LAN_NAME_" + k + "><LAN_OS_PRIID_" + k + ">" + std::to_string(100 + i) +
+    s += "<LAN_NAME_" + k + ">" + std::string(1, 'L') + k + "</LAN_NAME_" + k + "><LAN_OS_PRIID_" + k + ">" + std::to_string(100 + i) +
          "</LAN_OS_PRIID_" + k + "><LAN_OS_SUBID_" + k + ">0</LAN_OS_SUBID_" + k + "><LAN_XMLID_" + k + ">C" + k +
          "</LAN_XMLID_" + k + "><LAN_FONT_" + k + ">F</LAN_FONT_" + k + "><LAN_RIGHTLEFT_" + k + ">0</LAN_RIGHTLEFT_" +
          k + ">";
