@@ -44,32 +44,6 @@ void PutField(WCHAR (&dst)[260], const CString& w) {
   std::memcpy(dst, w.GetString(), static_cast<size_t>(n) * sizeof(WCHAR));
 }
 
-// JSON string content: quote, backslash and control characters escaped.
-std::string JsonContent(const std::string& s) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
-
 // The leading decimal integer of a text (blanks and a sign allowed before it); 0
 // when there is none or it leaves the int range.
 int LeadingInt(const std::string& s) {
@@ -263,7 +237,7 @@ int CMainControl::OnGwdRemoteEnroll(ZL_CMD* pCmd) {
     status = nResult ? "SUCCESS" : "fail";
   }
 
-  std::string reply = "{\"command\":\"" + command + "\",\"UUID\":\"" + JsonContent(uuid) + "\",\"status\":\"" +
+  std::string reply = "{\"command\":\"" + command + "\",\"UUID\":\"" + JsonEscapeUtf8(uuid) + "\",\"status\":\"" +
                       status + "\"}";
   m_strReply = CStringA(reply.data(), static_cast<int>(reply.size()));
   rec->nResult = nResult;

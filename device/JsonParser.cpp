@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,120 @@ std::string Escape(CURL* curl, const std::string& bytes) {
   std::string out(e);
   curl_free(e);
   return out;
+}
+
+// Bytes that the escaping keeps as they are.
+constexpr std::array<bool, 256> kUnreserved = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '.' || c == '_' || c == '~';
+  return t;
+}();
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Longest escaped text left to curl_easy_escape, whose own limit then decides.
+constexpr size_t kLocalEscapeLimit = 4000000;
+
+// One UTF-16 unit (or pair) at p[i] as UTF-8; returns the byte count, advances i.
+inline int Utf8Unit(const char16_t* p, size_t n, size_t& i, unsigned char (&b)[4]) {
+  uint32_t c = p[i++];
+  if (c < 0x80) {
+    b[0] = static_cast<unsigned char>(c);
+    return 1;
+  }
+  if (c >= 0xD800 && c <= 0xDBFF && i < n && p[i] >= 0xDC00 && p[i] <= 0xDFFF) {
+    c = 0x10000 + ((c - 0xD800) << 10) + (p[i++] - 0xDC00u);
+  } else if (c >= 0xD800 && c <= 0xDFFF) {
+    c = 0xFFFD;
+  }
+  if (c < 0x800) {
+    b[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+    b[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    b[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+    b[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    b[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  b[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+  b[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+  b[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+  b[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// Each byte as it goes out escaped ("A", "%2B"), padded to 4, and its length.
+struct EscapedByte {
+  char text[4];
+  unsigned char length;
+};
+constexpr std::array<EscapedByte, 256> kEscaped = [] {
+  std::array<EscapedByte, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    auto& e = t[static_cast<size_t>(c)];
+    if (kUnreserved[static_cast<size_t>(c)]) {
+      e = {{static_cast<char>(c), 0, 0, 0}, 1};
+    } else {
+      e = {{'%', kHex[c >> 4], kHex[c & 15], 0}, 3};
+    }
+  }
+  return t;
+}();
+
+// Appends the UTF-8 form of UTF-16 text up to its first NUL, percent-escaped when
+// asked, in one pass into room for the usual case (a byte a unit, three escaped), grown
+// only when wider characters need more. Returns false when a NUL ended the text early.
+bool AppendUtf16(std::string& out, const char16_t* p, size_t n, bool escape) {
+  const size_t at = out.size();
+  const size_t per = escape ? 3 : 1;
+  // Four bytes of slack let each escaped byte be copied whole; a closing brace fits too.
+  out.resize(at + per * n + 4);
+  char* d = out.data() + at;
+  char* limit = out.data() + out.size();
+  unsigned char b[4];
+  size_t i = 0;
+  while (i < n && p[i]) {
+    if (p[i] < 0x80) {
+      if (escape) {
+        const EscapedByte& e = kEscaped[p[i++]];
+        std::memcpy(d, e.text, 4);
+        d += e.length;
+      } else {
+        *d++ = static_cast<char>(p[i++]);
+      }
+      continue;
+    }
+    const size_t done = static_cast<size_t>(d - out.data());
+    int k = Utf8Unit(p, n, i, b);
+    // Room for what is left at the usual rate plus this character.
+    const size_t need = done + per * static_cast<size_t>(k) + per * (n - i) + 4;
+    if (need > static_cast<size_t>(limit - out.data())) {
+      out.resize(need + need / 2);
+      d = out.data() + done;
+      limit = out.data() + out.size();
+    }
+    for (int j = 0; j < k; ++j) {
+      if (escape) {
+        std::memcpy(d, kEscaped[b[j]].text, 4);
+        d += 3;
+      } else {
+        *d++ = static_cast<char>(b[j]);
+      }
+    }
+  }
+  out.resize(static_cast<size_t>(d - out.data()));
+  return i == n;
+}
+
+// Appends bytes percent-escaped.
+void AppendEscaped(std::string& out, const char* p) {
+  for (; *p; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    out.append(kEscaped[c].text, kEscaped[c].length);
+  }
 }
 
 void CopyText(char* dst, size_t cap, const char* src) {
@@ -174,40 +289,51 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
   headers = curl_slist_append(headers, m_nDeviceType == 10 ? "content-type: application/xml"
                                                            : "content-type: application/x-www-form-urlencoded");
 
-  std::string utf8;
-  if (m_nDeviceType == 10) {
-    utf8 = ToUtf8(strBody);
-  } else {
-    CString wrapped;
-    wrapped.Preallocate(strBody.GetLength() + 2);
-    wrapped += u'{';
-    wrapped += strBody;
-    wrapped += u'}';
-    utf8 = ToUtf8(wrapped);
-  }
-  // The body is text: it ends at its first NUL.
-  utf8.resize(strnlen(utf8.c_str(), utf8.size()));
+  // The body is text: it ends at its first NUL (the closing brace then goes too).
+  const char16_t* pBody = strBody.GetString();
+  const size_t nBody = static_cast<size_t>(strBody.GetLength());
 
   std::string post;
   std::string userpwd;
-  switch (m_nDeviceType) {
-    case 4: case 5:
-      userpwd = std::string(pszUser) + ":" + pszPassword;
-      post = "group=face_recognition&apibody=" + Escape(curl, utf8);
-      break;
-    case 10:
-      userpwd = std::string(pszUser) + ":" + pszPassword;
-      post = utf8;
-      break;
-    case 11:
-      post = "method=face_cgi&username=" + Escape(curl, pszUser) + "&password=" + Escape(curl, pszPassword) +
-             "&apibody=" + Escape(curl, utf8);
-      break;
-    default: {
-      CStringA module = GetModuleName();
-      post = "username=" + Escape(curl, pszUser) + "&password=" + Escape(curl, pszPassword) +
-             "&modulename=" + Escape(curl, module.GetString()) + "&apibody=" + Escape(curl, utf8);
-      break;
+  if (m_nDeviceType == 4 || m_nDeviceType == 5 || m_nDeviceType == 10)
+    userpwd = std::string(pszUser) + ":" + pszPassword;
+  if (m_nDeviceType == 10) {
+    AppendUtf16(post, pBody, nBody, false);
+  } else {
+    CStringA module;
+    if (m_nDeviceType == 4 || m_nDeviceType == 5) {
+      post = "group=face_recognition&apibody=";
+    } else if (m_nDeviceType == 11) {
+      post = "method=face_cgi&username=";
+      AppendEscaped(post, pszUser);
+      post += "&password=";
+      AppendEscaped(post, pszPassword);
+      post += "&apibody=";
+    } else {
+      module = GetModuleName();
+      post = "username=";
+      AppendEscaped(post, pszUser);
+      post += "&password=";
+      AppendEscaped(post, pszPassword);
+      post += "&modulename=";
+      AppendEscaped(post, module.GetString());
+      post += "&apibody=";
+    }
+    size_t head = post.size();
+    post += "%7B";
+    const bool bWhole = AppendUtf16(post, pBody, nBody, true);
+    if (bWhole) post += "%7D";
+    if (post.size() - head >= kLocalEscapeLimit) {
+      // Beyond the local limit the library's escaping has the last word.
+      CString wrapped;
+      wrapped.Preallocate(strBody.GetLength() + 2);
+      wrapped += u'{';
+      wrapped += strBody;
+      wrapped += u'}';
+      std::string utf8 = ToUtf8(wrapped);
+      utf8.resize(strnlen(utf8.c_str(), utf8.size()));
+      post.resize(head);
+      post += Escape(curl, utf8);
     }
   }
   if (!userpwd.empty()) {

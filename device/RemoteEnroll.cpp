@@ -18,12 +18,6 @@ constexpr int kRemotePictureLimit = 358400;
 // The longest image path read through a host pointer.
 constexpr size_t kMaxPath = 32767;
 
-CString FixedText(const WCHAR* p, size_t cap) {
-  size_t n = 0;
-  while (n < cap && p[n]) ++n;
-  return CString(p, static_cast<int>(n));
-}
-
 CString Quoted(const CString& s) { return CString(u"\"") + JsonEscape(s) + u"\""; }
 
 void SetRow(strLog* pLog, int nResult, const CString& strMessage) {
@@ -45,23 +39,23 @@ int CFaceCmdParser::DB_RemoteEnroll(strEnrollInput* pInput, strLog* pLog) {
     pLog->strDetail.Empty();
   }
 
-  const CString strUUID = FixedText(pInput->szUUID, 260);
+  const CString strUUID = FixedWideText(pInput->szUUID, 260);
   CString body;
   switch (pInput->nOperation) {
     case ZLFACE_ENROLL_ADD:
     case ZLFACE_ENROLL_UPDATE: {
       CString customInfo;
       customInfo.Format(u"\"custom_info\":{\"id\":%s,\"id2\":%s,\"email\":%s,\"pincode\":%s}",
-                        Quoted(FixedText(pInput->szID1, 260)).GetString(),
-                        Quoted(FixedText(pInput->szID2, 260)).GetString(),
-                        Quoted(FixedText(pInput->szEmail, 260)).GetString(),
-                        Quoted(FixedText(pInput->szPIN, 260)).GetString());
+                        Quoted(FixedWideText(pInput->szID1, 260)).GetString(),
+                        Quoted(FixedWideText(pInput->szID2, 260)).GetString(),
+                        Quoted(FixedWideText(pInput->szEmail, 260)).GetString(),
+                        Quoted(FixedWideText(pInput->szPIN, 260)).GetString());
       CString pictures;
       const int nPaths = pInput->nImageCount < 0 ? 0 : (pInput->nImageCount > 20 ? 20 : pInput->nImageCount);
       for (int i = 0; i < nPaths; ++i) {
         const WCHAR* p = pInput->pImagePath[i];
         if (!p) continue;
-        CStringA image = LoadFaceImageBase64(FixedText(p, kMaxPath), kRemotePictureLimit, 1);
+        CStringA image = LoadFaceImageBase64(FixedWideText(p, kMaxPath), kRemotePictureLimit, 1);
         if (image.IsEmpty()) continue;
         pictures += pictures.IsEmpty() ? u"" : u",";
         pictures += u"\"";
@@ -69,7 +63,7 @@ int CFaceCmdParser::DB_RemoteEnroll(strEnrollInput* pInput, strLog* pLog) {
         pictures += u"\"";
       }
       CString info;
-      info.Format(u"\"info\":{\"name\":%s,\"adv_group\":\"%d\"}", Quoted(FixedText(pInput->szName, 260)).GetString(),
+      info.Format(u"\"info\":{\"name\":%s,\"adv_group\":\"%d\"}", Quoted(FixedWideText(pInput->szName, 260)).GetString(),
                   static_cast<int>(pInput->nGroup));
       if (pInput->nOperation == ZLFACE_ENROLL_UPDATE && pictures.IsEmpty()) {
         body.Format(u"\"command\":\"face_update_user\",\"UUID\":%s,%s,%s", Quoted(strUUID).GetString(),
@@ -87,7 +81,7 @@ int CFaceCmdParser::DB_RemoteEnroll(strEnrollInput* pInput, strLog* pLog) {
       break;
     case ZLFACE_ENROLL_FINISH:
       body.Format(u"\"command\":\"face_finish_operation\",\"IP\":%s,\"ID\":%s",
-                  Quoted(FromAnsi(m_Conn.strAddress)).GetString(), Quoted(FixedText(pInput->szName, 260)).GetString());
+                  Quoted(FromAnsi(m_Conn.strAddress)).GetString(), Quoted(FixedWideText(pInput->szName, 260)).GetString());
       break;
     default:
       SetRow(pLog, 0, CString(u"Operation not supported for remote GWD enroll."));

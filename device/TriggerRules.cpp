@@ -12,18 +12,10 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-// A UTF-16 text of at most `cap` units, ended at its first NUL.
-CString FixedText(const WCHAR* p, size_t cap) {
-  size_t n = 0;
-  while (n < cap && p[n]) ++n;
-  return CString(p, static_cast<int>(n));
-}
 
 // Writes a text into a 260-unit message field, cut to 259 units.
 void SetMessage(WCHAR (&dst)[260], const CString& s) {
@@ -33,33 +25,7 @@ void SetMessage(WCHAR (&dst)[260], const CString& s) {
   std::memset(dst + n, 0, (260 - n) * sizeof(WCHAR));
 }
 
-// JSON string content of a UTF-8 text: quote, backslash and control characters escaped.
-std::string JsonContent(const std::string& s) {
-  std::string out;
-  out.reserve(s.size() + 8);
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
-
-std::string Utf8Field(const WCHAR* p) { return JsonContent(ToUtf8(FixedText(p, 260))); }
+std::string Utf8Field(const WCHAR* p) { return JsonEscapeUtf8(ToUtf8(FixedWideText(p, 260))); }
 
 // A number member read as an int: null counts as `ifNull`; integers, reals (cut
 // toward zero) and booleans inside the int range convert; anything else is `other`.
@@ -170,10 +136,10 @@ int CFaceCmdParser::DB_UpdateGwdRule(strZLFace_GwdUpdateRule* pRecord) {
     CString body;
     body.Format(u"\"command\":\"gwd_update_rule\",\t\t \"controller\":{\"enable\":%s,\t \"name\":\"%s\",\t "
                 u"\"addr\":\"%s\",\t \"mac\":\"%s\",\t \"gwd_id\":\"%s\"},\t\t \"cam_idx\":\"%d\"",
-                pRecord->bEnable ? u"true" : u"false", JsonEscape(FixedText(pRecord->szName, 260)).GetString(),
-                JsonEscape(FixedText(pRecord->szAddress, 260)).GetString(),
-                JsonEscape(FixedText(pRecord->szMac, 260)).GetString(),
-                JsonEscape(FixedText(pRecord->szGwdId, 260)).GetString(), static_cast<int>(pRecord->nCameraIndex));
+                pRecord->bEnable ? u"true" : u"false", JsonEscape(FixedWideText(pRecord->szName, 260)).GetString(),
+                JsonEscape(FixedWideText(pRecord->szAddress, 260)).GetString(),
+                JsonEscape(FixedWideText(pRecord->szMac, 260)).GetString(),
+                JsonEscape(FixedWideText(pRecord->szGwdId, 260)).GetString(), static_cast<int>(pRecord->nCameraIndex));
     CStringA reply;
     if (m_pParser->SendCommand(reply, m_Conn.strAddress, m_Conn.nPort, m_Conn.strUser, m_Conn.strPassword, body,
                                -1) != 0)
@@ -229,7 +195,7 @@ int CFaceCmdParser::DoradoNewProtocal_SetCommand(strZLFace_GwdUpdateRule* pRecor
     }
   }
 
-  std::string param = "{\"uuid\":\"" + JsonContent(uuid) + "\",\"dispName\":\"" + Utf8Field(pRecord->szName) +
+  std::string param = "{\"uuid\":\"" + JsonEscapeUtf8(uuid) + "\",\"dispName\":\"" + Utf8Field(pRecord->szName) +
                       "\",\"ip\":\"" + Utf8Field(pRecord->szAddress) + "\",\t\t\t\t\t\"serialNum\":\"" +
                       Utf8Field(pRecord->szMac) + "\",\"isEnable\":" + (pRecord->bEnable ? "true" : "false") + "}";
   if (!SendEncryptedCommandUtf8(PanelCommand(known ? "update_fwc_device" : "add_fwc_device", param), reply)) return 0;
