@@ -1,11 +1,15 @@
-# ZLFace: make test | make demo | make test-asan | make test-tsan | make bench
+# ZLFace: make test | make demo | make test-asan | make test-tsan | make bench | make fuzz | make soak
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 4
+SOAK_SECONDS ?= 300
 
-.PHONY: all deps configure build test test-asan test-tsan demo bench clean
+.PHONY: all deps configure build test test-asan test-tsan demo bench fuzz soak clean
 
 all: build
 
@@ -40,5 +44,21 @@ bench: deps
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
+# Every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once (clang build).
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DZLFACE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_PARALLEL)
+
+# The windowless-API soak for SOAK_SECONDS, under ASan (with leak checks) and TSan.
+soak: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DZLFACE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target test_soak
+	@QT_QPA_PLATFORM=offscreen ZLFACE_SOAK_SECONDS=$(SOAK_SECONDS) $(ASAN_BUILD)/bin/test_soak
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DZLFACE_TSAN=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_soak
+	@QT_QPA_PLATFORM=offscreen ZLFACE_SOAK_SECONDS=$(SOAK_SECONDS) $(TSAN_BUILD)/bin/test_soak
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(BUILD)-bench $(FUZZ_BUILD)

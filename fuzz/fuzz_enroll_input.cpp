@@ -65,5 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool terminated = false;
   for (WCHAR c : in->szResult) terminated = terminated || c == 0;
   if (!terminated) __builtin_trap();
+  // Keep the fake's request log and store small.
+  fx->dev.ClearRequests();
+  zlfake::Store& store = fx->dev.GetStore();
+  if (store.Count() > 64) {
+    std::lock_guard<std::mutex> lock(store.mu);
+    store.people.clear();
+  }
   return 0;
 }
