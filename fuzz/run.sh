@@ -6,6 +6,7 @@
 # found something.
 set -uo pipefail
 build=${1:?build folder}
+build=$(cd "$build" && pwd) || { echo "fuzz: no build folder $1" >&2; exit 2; }
 secs=${2:-60}
 par=${3:-4}
 shift $(( $# < 3 ? $# : 3 ))
