@@ -13,30 +13,11 @@
 #include "FakePanel.h"
 #include "HostDevice.h"
 #include "ZLFaceCmd.h"
+#include "AppTestUtil.h"
+
+using namespace apptest;
 
 namespace {
-
-strHostDevice0 Record(int type, int port) {
-  strHostDevice0 d;
-  std::memset(&d, 0, sizeof d);
-  d.nType = type;
-  std::strcpy(d.szAddress, "127.0.0.1");
-  std::strcpy(d.szUser, "admin");
-  std::strcpy(d.szPassword, "admin");
-  d.nPort = port;
-  return d;
-}
-
-struct Conn {
-  void* h;
-  explicit Conn(const strHostDevice0& d) : h(ZLFace_Enroll_Connect(0, &d)) {}
-  ~Conn() { ZLFace_Enroll_Disconnect(h); }
-};
-
-void SetText(WCHAR (&field)[260], const std::u16string& s) {
-  std::memset(field, 0, sizeof field);
-  std::memcpy(field, s.data(), s.size() * 2);
-}
 
 strZLFace_GwdUpdateRule Rule() {
   strZLFace_GwdUpdateRule r;

@@ -12,28 +12,13 @@
 #include "HostDevice.h"
 #include "TestEnv.h"
 #include "ZLFaceCmd.h"
+#include "AppTestUtil.h"
+
+using namespace apptest;
 
 namespace {
 
-strHostDevice0 Record(int type, int port, const char* user = "admin", const char* password = "admin",
-                      const char* address = "127.0.0.1", int camera = 0) {
-  strHostDevice0 d;
-  std::memset(&d, 0, sizeof d);
-  d.nCamera = camera;
-  d.nType = type;
-  std::strncpy(d.szAddress, address, 259);
-  std::strncpy(d.szUser, user, 259);
-  std::strncpy(d.szPassword, password, 259);
-  d.nPort = port;
-  return d;
-}
-
 std::u16string Msg(const strEnrollInput& in) { return std::u16string(in.szResult); }
-
-void SetText(WCHAR (&field)[260], const std::u16string& s) {
-  std::memset(field, 0, sizeof field);
-  std::memcpy(field, s.data(), std::min<size_t>(s.size(), 259) * 2);
-}
 
 // The "command" of each JSON request a fake device got, in order.
 std::vector<std::string> Commands(zlfake::FakeDevice& dev) {
@@ -45,15 +30,6 @@ std::vector<std::string> Commands(zlfake::FakeDevice& dev) {
   }
   return out;
 }
-
-// Keeps a connection for a test and releases it.
-struct Conn {
-  void* h = nullptr;
-  Conn(int mode, const strHostDevice0& d) : h(ZLFace_Enroll_Connect(mode, &d)) {}
-  ~Conn() {
-    if (h) ZLFace_Enroll_Disconnect(h);
-  }
-};
 
 TEST(EnrollConnect, ReuseRules) {
   strHostDevice0 base = Record(3, 8080);
