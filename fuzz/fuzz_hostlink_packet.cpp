@@ -4,8 +4,8 @@
 #include "FakeDevice.h"
 #include "FakeHost.h"
 #include "FuzzCommon.h"
+#include "HostLinkPacket.h"
 #include "ZLFaceCmd.h"
-#include "DeviceRecords.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // ZLAccessDB: the access database. A library handle from ZlAccessDBDll_Init takes
-// ZLADB_CMD_* records (app/ZLFaceCmd.h): ZLADB_CMD_CREATE_LOGCLIENT_DATA opens the
+// ZLADB_CMD_* records (zlface/ZLFaceCmd.h): ZLADB_CMD_CREATE_LOGCLIENT_DATA opens the
 // handle's log client, ZLADB_CMD_ADD_DATA then appends one access-log row to the
 // database file, <common application data>/Zelvantor/ZLAccessDB.log. Loaded by
 // name ("ZLAccessDB.dll") from the host executable's folder.

@@ -17,10 +17,10 @@
 
 #include <json/json.h>
 
-#include "DeviceRecords.h"
 #include "FakeArchive.h"
 #include "FakeDevice.h"
 #include "HostDevice.h"
+#include "HostLinkPacket.h"
 #include "ZLFaceCmd.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "HostLinkPacket.h"
 #include "windows.h"
 
 // Command ids.
