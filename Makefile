@@ -1,4 +1,4 @@
-# ZLFace: make test | make demo | make test-asan | make test-tsan | make bench | make fuzz | make soak
+# ZLFace: make test | make demo | make screenshots | make test-asan | make test-tsan | make bench | make fuzz | make soak
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_PARALLEL ?= 4
 SOAK_SECONDS ?= 300
 
-.PHONY: all deps configure build test test-asan test-tsan demo bench fuzz soak clean
+.PHONY: all deps configure build test test-asan test-tsan demo bench fuzz soak screenshots clean
 
 all: build
 
@@ -37,6 +37,11 @@ test-tsan: deps
 
 demo: build
 	@$(BUILD)/bin/zlface-host
+
+# Every window with sample data, LTR and RTL, at 96 and 144 DPI: $(BUILD)/screens/index.html.
+screenshots: build
+	@rm -rf $(BUILD)/screens
+	@QT_QPA_PLATFORM=offscreen $(BUILD)/bin/zlface-screens $(BUILD)/screens
 
 bench: deps
 	@bash scripts/install-deps.sh bench

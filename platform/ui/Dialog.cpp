@@ -30,6 +30,13 @@ const ZLDialogTemplate* FindDialogTemplate(UINT id) {
   return it == Templates().end() ? nullptr : it->second;
 }
 
+std::vector<UINT> RegisteredDialogTemplates() {
+  std::lock_guard<std::mutex> l(g_tmplMutex);
+  std::vector<UINT> ids;
+  for (const auto& [id, t] : Templates()) ids.push_back(id);
+  return ids;
+}
+
 namespace zlui {
 namespace {
 struct DialogUnits { int baseX; int baseY; };

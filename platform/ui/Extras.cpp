@@ -127,6 +127,7 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc) {
 namespace {
 struct RawResource {
   std::vector<BYTE> bytes;
+  std::function<std::vector<BYTE>()> make;   // drawn resources: made on first use
 };
 std::mutex g_rawMutex;
 std::map<std::pair<std::u16string, std::u16string>, RawResource>& Raw() {
@@ -152,11 +153,25 @@ BOOL RegisterRawResource(LPCWSTR type, UINT id, const void* data, DWORD size) {
   return Raw().emplace(std::make_pair(ResKey(type), ResKey(MAKEINTRESOURCEW(id))), std::move(r)).second;
 }
 
+namespace zlui { std::vector<BYTE> DrawPng(int cx, int cy, const ImagePainter& paint); }
+
+BOOL RegisterDrawnPngResource(UINT id, int cx, int cy, zlui::ImagePainter paint) {
+  if (!paint || cx <= 0 || cy <= 0) return FALSE;
+  RawResource r;
+  r.make = [cx, cy, paint = std::move(paint)] { return zlui::DrawPng(cx, cy, paint); };
+  std::lock_guard<std::mutex> l(g_rawMutex);
+  return Raw().emplace(std::make_pair(ResKey(u"PNG"), ResKey(MAKEINTRESOURCEW(id))), std::move(r)).second;
+}
+
 HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type) {
   if (!name || !type) return nullptr;
   std::lock_guard<std::mutex> l(g_rawMutex);
   auto it = Raw().find({ResKey(type), ResKey(name)});
   if (it == Raw().end()) { SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND); return nullptr; }
+  if (it->second.make) {
+    it->second.bytes = it->second.make();
+    it->second.make = nullptr;
+  }
   // Entries are never removed, so the entry's address is a stable handle.
   return reinterpret_cast<HRSRC>(&it->second);
 }

@@ -1,9 +1,11 @@
 // GDI over QPainter: device contexts, fonts, brushes, pens, bitmaps, icons, image
 // lists, resources by id, system colours and metrics, and the DPI.
 #include <QApplication>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QPolygonF>
 #include <QScreen>
 #include <mutex>
 
@@ -553,6 +555,67 @@ BOOL Rectangle(HDC hdc, int l, int t, int r, int b) {
   return TRUE;
 }
 
+namespace {
+QPen PenFor(DCObject* d) {
+  auto* pen = dynamic_cast<PenObject*>(ZLGdiObject::FromHandle(d->pen));
+  if (!pen) return QPen(Qt::black);
+  if (pen->style == PS_NULL) return QPen(Qt::NoPen);
+  QPen q(ToQColor(pen->color), std::max(1, pen->width));
+  q.setCapStyle(Qt::RoundCap);
+  q.setJoinStyle(Qt::RoundJoin);
+  return q;
+}
+QBrush BrushFor(DCObject* d) {
+  auto* br = dynamic_cast<BrushObject*>(ZLGdiObject::FromHandle(d->brush));
+  return br ? (br->null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(br->color))) : QBrush(Qt::white);
+}
+// Shapes share the outline rules: the pen's width lies inside the rectangle.
+template <typename Fn>
+BOOL Shape(HDC hdc, Fn draw) {
+  DCObject* d = DCFrom(hdc);
+  if (!d) return FALSE;
+  QPainter* p = PainterOf(d);
+  if (!p) return TRUE;
+  p->save();
+  p->setRenderHint(QPainter::Antialiasing, true);
+  p->setPen(PenFor(d));
+  p->setBrush(BrushFor(d));
+  draw(p, d);
+  p->restore();
+  return TRUE;
+}
+QRectF Inset(DCObject* d, QPainter* p, int l, int t, int r, int b) {
+  QRectF q = MapRect(d, RECT{l, t, r, b});
+  qreal pw = p->pen().style() == Qt::NoPen ? 0 : p->pen().widthF();
+  return q.adjusted(pw / 2, pw / 2, -pw / 2, -pw / 2);
+}
+QPolygonF Points(DCObject* d, const POINT* pts, int count) {
+  QPolygonF poly;
+  for (int i = 0; i < count; ++i) poly << QPointF(MapPt(d, pts[i].x, pts[i].y));
+  return poly;
+}
+}  // namespace
+
+BOOL Ellipse(HDC hdc, int l, int t, int r, int b) {
+  return Shape(hdc, [&](QPainter* p, DCObject* d) { p->drawEllipse(Inset(d, p, l, t, r, b)); });
+}
+BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cornerW, int cornerH) {
+  return Shape(hdc, [&](QPainter* p, DCObject* d) {
+    p->drawRoundedRect(Inset(d, p, l, t, r, b), cornerW / 2.0, cornerH / 2.0);
+  });
+}
+BOOL Polygon(HDC hdc, const POINT* pts, int count) {
+  if (!pts || count < 2) return FALSE;
+  return Shape(hdc, [&](QPainter* p, DCObject* d) { p->drawPolygon(Points(d, pts, count)); });
+}
+BOOL Polyline(HDC hdc, const POINT* pts, int count) {
+  if (!pts || count < 2) return FALSE;
+  return Shape(hdc, [&](QPainter* p, DCObject* d) {
+    p->setBrush(Qt::NoBrush);
+    p->drawPolyline(Points(d, pts, count));
+  });
+}
+
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
   DCObject* d = DCFrom(hdc);
   if (!d) return FALSE;
@@ -749,6 +812,17 @@ QImage Render(const ImageResource& r, int cx, int cy) {
   return img;
 }
 }  // namespace
+
+namespace zlui {
+std::vector<BYTE> DrawPng(int cx, int cy, const ImagePainter& paint) {
+  QImage img = Render(ImageResource{cx, cy, paint}, cx, cy);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return std::vector<BYTE>(bytes.begin(), bytes.end());
+}
+}  // namespace zlui
 
 BOOL RegisterIconResource(UINT id, int naturalSize, zlui::ImagePainter paint) {
   std::lock_guard<std::mutex> l(g_resMutex);

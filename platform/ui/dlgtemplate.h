@@ -3,6 +3,7 @@
 // bitmaps by id) that res/ fills at static initialization.
 #include "windows.h"
 #include <functional>
+#include <vector>
 
 struct ZLDialogItem {
   const char16_t* className;  // "Button", "Edit", "Static", "ComboBox", "ListBox", "SysListView32", ...
@@ -28,6 +29,8 @@ struct ZLDialogTemplate {
 // Registry. Returns FALSE when the id is taken already.
 BOOL RegisterDialogTemplate(UINT id, const ZLDialogTemplate* tmpl);
 const ZLDialogTemplate* FindDialogTemplate(UINT id);
+// Every registered template id, ascending.
+std::vector<UINT> RegisteredDialogTemplates();
 
 // Icons and bitmaps are drawn in code: the painter draws on a DC over a transparent
 // 32-bit image of the asked pixel size (GDI calls or Gdiplus::Graphics(hdc)). Icons are
@@ -40,6 +43,8 @@ BOOL RegisterBitmapResource(UINT id, int cx, int cy, zlui::ImagePainter paint);
 // Raw resources by type (RT_RCDATA, u"PNG", ...) and id, for FindResource/LoadResource.
 // The bytes are copied. Returns FALSE when the (type, id) pair is taken already.
 BOOL RegisterRawResource(LPCWSTR type, UINT id, const void* data, DWORD size);
+// A PNG resource (type u"PNG") drawn by the painter at cx x cy pixels on first use.
+BOOL RegisterDrawnPngResource(UINT id, int cx, int cy, zlui::ImagePainter paint);
 BOOL HasIconResource(UINT id);
 BOOL HasBitmapResource(UINT id);
 

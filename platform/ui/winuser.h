@@ -1553,6 +1553,12 @@ int SetBkMode(HDC hdc, int mode);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL Rectangle(HDC hdc, int l, int t, int r, int b);
+// Filled with the selected brush and outlined with the selected pen.
+BOOL Ellipse(HDC hdc, int l, int t, int r, int b);
+BOOL RoundRect(HDC hdc, int l, int t, int r, int b, int cornerW, int cornerH);
+BOOL Polygon(HDC hdc, const POINT* pts, int count);
+// Lines with the selected pen (round ends, as a wide pen draws them).
+BOOL Polyline(HDC hdc, const POINT* pts, int count);
 int DrawTextW(HDC hdc, LPCWSTR text, int len, LPRECT rect, UINT format);
 #define DrawText DrawTextW
 BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int len);

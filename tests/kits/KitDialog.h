@@ -38,4 +38,7 @@ class KitDialog : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// Sample rows, icons and a mask, as the screenshots show them (big: the scale-2 images).
+void FillSample(KitDialog& dlg, bool big);
+
 }  // namespace kittest

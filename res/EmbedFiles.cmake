@@ -1,0 +1,23 @@
+# Writes OUT: a C++ file that registers each PNG of FILES as resource type "PNG" under
+# the number its name starts with (png/4097-chosen.png is PNG 4097).
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "")
+set(calls "")
+set(n 0)
+foreach(f IN LISTS FILES)
+  get_filename_component(name ${f} NAME_WE)
+  if(NOT name MATCHES "^([0-9]+)")
+    message(FATAL_ERROR "res/png/${name}.png: the name must start with the resource id")
+  endif()
+  set(id ${CMAKE_MATCH_1})
+  file(READ ${f} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR size "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "const unsigned char kImage${n}[${size}] = {${bytes}};\n")
+  string(APPEND calls "  zlres::EmbeddedPng(${id}, kImage${n}, ${size}, \"${name}.png\");\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from res/png: do not edit.\n#include \"Resources.h\"\nnamespace {\n${body}\
+struct Embedded {\n  Embedded() {\n${calls}  }\n} g_embedded;\n}  // namespace\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

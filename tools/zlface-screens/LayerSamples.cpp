@@ -1,0 +1,20 @@
+// The window layer's own sample dialogs.
+#include "KitDialog.h"
+#include "SampleDialog.h"
+#include "Screens.h"
+
+ZL_SCREEN(sample, "Window layer: sample dialog") {
+  UINT id = v.rtl ? sampletest::kSampleRtl : sampletest::kSampleLtr;
+  auto dlg = std::make_unique<sampletest::CDlgSample>(id);
+  if (!dlg->Create(id, nullptr)) return nullptr;
+  return dlg;
+}
+
+ZL_SCREEN(kits, "Control kits: list, icon buttons, masked edit") {
+  kittest::RegisterResources();
+  UINT id = v.rtl ? kittest::kTemplateRtl : kittest::kTemplate;
+  auto dlg = std::make_unique<kittest::KitDialog>(id);
+  if (!dlg->Create(id)) return nullptr;
+  kittest::FillSample(*dlg, v.scale() > 1);
+  return dlg;
+}
