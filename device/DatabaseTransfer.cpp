@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -62,21 +63,6 @@ bool Readable(const std::string& path) {
 }
 
 size_t Discard(char*, size_t nSize, size_t nCount, void*) { return nSize * nCount; }
-
-// Runs the transfer, reads its HTTP status and releases the header list and the handle.
-CURLcode PerformAndRelease(CURL* curl, curl_slist* headers, long& code) {
-  CURLcode rc = curl_easy_perform(curl);
-  code = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  return rc;
-}
-
-void CommonOptions(CURL* curl) {
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(CJsonParser::GetConnectTimeout()));
-}
 
 // A text member of a reply object; missing, null or not a string reads as empty.
 std::string TextMember(const Json::Value& root, const char* key) {
@@ -139,24 +125,23 @@ int CJsonParser::GenerateExport(CStringA& strStatus, CStringA& strText, const ch
 int CJsonParser::DownloadExportData(CStringA& strStatus, CFile* pFile, const char* pszAddress, int nPort,
                                     const char* pszUser, const char* pszPassword, int& nPercent) {
   strStatus.Empty();
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive);
+  if (!transfer.Ok()) return 1;
+  CURL* curl = transfer.Handle();
   std::vector<char> url;
   if (!FormatUrl(url, 260, "http://%s:%d/cgibin/ApiProxy.cgi", Safe(pszAddress), nPort)) {
-    curl_easy_cleanup(curl);
     strStatus = "URL too long";
     return 1;
   }
   curl_easy_setopt(curl, CURLOPT_URL, url.data());
-  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-  headers = curl_slist_append(headers, "content-type: application/x-www-form-urlencoded");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  transfer.AddHeader("cache-control: no-cache");
+  transfer.AddHeader("content-type: application/x-www-form-urlencoded");
   CStringA module = GetModuleName();
   std::string post = "username=" + Escape(curl, pszUser) + "&password=" + Escape(curl, pszPassword) +
                      "&modulename=" + Escape(curl, module.GetString()) +
                      "&apibody=" + Escape(curl, "{\"command\":\"download_export_data\"}");
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, post.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(post.size()));
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post.size()));
 
   m_pDownloadFile = pFile;
   m_strReplyBody.clear();
@@ -172,20 +157,16 @@ int CJsonParser::DownloadExportData(CStringA& strStatus, CFile* pFile, const cha
     if (!pData || !s) return 0;
     long code = 0;
     curl_easy_getinfo(s->curl, CURLINFO_RESPONSE_CODE, &code);
-    if (code != 200) {
-      s->self->m_strReplyBody.append(pData, nSize * nCount);
-      return nSize * nCount;
-    }
+    if (code != 200) return s->self->AppendReply(pData, nSize * nCount) ? nSize * nCount : 0;
     return CurlWriteDownload(pData, nSize, nCount, s->self);
   };
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CJsonParser::CurlExportHeaderCallback);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-  CommonOptions(curl);
 
-  long code = 0;
-  CURLcode rc = PerformAndRelease(curl, headers, code);
+  CURLcode rc = Run(transfer);
+  const long code = transfer.ResponseCode();
   std::string body;
   body.swap(m_strReplyBody);
   if (rc != CURLE_OK) {
@@ -209,16 +190,40 @@ int CJsonParser::DownloadExportData(CStringA& strStatus, CFile* pFile, const cha
 int PanelExportToFile(CJsonParser& parser, CStringA& strStatus, CFile* pFile, const char* pszAddress, int nPort,
                       const char* pszUser, const char* pszPassword, int nContentKind, HANDLE hStop,
                       const std::function<void(int)>& onProgress) {
-  CStringA text;
-  if (parser.GenerateExport(strStatus, text, pszAddress, nPort, pszUser, pszPassword, nContentKind, 0, 0) != 0)
-    return PANEL_EXPORT_FAILED;
   const DWORD start = ::GetTickCount();
   const DWORD deadline = static_cast<DWORD>(GetPanelExportDeadline()) * 1000u;
+  // The stop event and the deadline also end a transfer in progress.
+  struct AbortScope {
+    CJsonParser& parser;
+    strTransferAbort saved;
+    AbortScope(CJsonParser& p, HANDLE hStop, DWORD ms) : parser(p), saved(p.GetTransferAbort()) {
+      strTransferAbort a = saved;
+      if (hStop) a.hStop = hStop;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      if (!a.deadline || end < *a.deadline) a.deadline = end;
+      parser.SetTransferAbort(a);
+    }
+    ~AbortScope() { parser.SetTransferAbort(saved); }
+  } scope(parser, hStop, deadline);
+  auto ended = [&]() -> int {
+    if (hStop && ::WaitForSingleObject(hStop, 0) == WAIT_OBJECT_0) {
+      strStatus = "stopped";
+      return PANEL_EXPORT_STOPPED;
+    }
+    if (::GetTickCount() - start >= deadline) {
+      strStatus = "timeout";
+      return PANEL_EXPORT_TIMEOUT;
+    }
+    return PANEL_EXPORT_FAILED;
+  };
+  CStringA text;
+  if (parser.GenerateExport(strStatus, text, pszAddress, nPort, pszUser, pszPassword, nContentKind, 0, 0) != 0)
+    return ended();
   for (;;) {
     int percent = 0;
     int rc = parser.DownloadExportData(strStatus, pFile, pszAddress, nPort, pszUser, pszPassword, percent);
     if (rc == 0) return PANEL_EXPORT_DONE;
-    if (rc != 2) return PANEL_EXPORT_FAILED;
+    if (rc != 2) return ended();
     if (onProgress) onProgress(percent);
     if (::GetTickCount() - start >= deadline) {
       strStatus = "timeout";
@@ -240,28 +245,27 @@ int PanelExportToFile(CJsonParser& parser, CStringA& strStatus, CFile* pFile, co
 
 int CJsonParser::ExportRequest(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
                                const char* pszPassword, const char* pszQuery) {
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive);
+  if (!transfer.Ok()) return 1;
+  CURL* curl = transfer.Handle();
   const bool creds = m_nDeviceType == 3 || m_nDeviceType == 8;
   std::vector<char> url;
   bool fits = ExportUrl(url, 260, curl, creds, pszAddress, nPort, pszQuery, pszUser, pszPassword);
   if (!fits) {
-    curl_easy_cleanup(curl);
     strReply = "URL too long";
     return 1;
   }
   curl_easy_setopt(curl, CURLOPT_URL, url.data());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  transfer.AddHeader("cache-control: no-cache");
   m_strReplyBody.clear();
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CJsonParser::CurlWriteToString);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-  CommonOptions(curl);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Limits.nMaxReplyBytes));
 
-  long code = 0;
-  CURLcode rc = PerformAndRelease(curl, headers, code);
-  strReply = CStringA(m_strReplyBody.data(), static_cast<int>(m_strReplyBody.size()));
+  CURLcode rc = Run(transfer);
+  const long code = transfer.ResponseCode();
+  strReply = CStringA(std::move(m_strReplyBody));
   std::string().swap(m_strReplyBody);
   if (rc != CURLE_OK) {
     strReply = curl_easy_strerror(rc);
@@ -282,19 +286,15 @@ int CJsonParser::ExportRequest(CStringA& strReply, const char* pszAddress, int n
 int CJsonParser::ExportDownload(CFile* pFile, const char* pszAddress, int nPort, const char* pszUser,
                                 const char* pszPassword, const char* pszQuery) {
   if (!pFile || std::strlen(Safe(pszQuery)) > 800) return 1;
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive);
+  if (!transfer.Ok()) return 1;
+  CURL* curl = transfer.Handle();
   const bool creds = m_nDeviceType == 3 || m_nDeviceType == 8;
   std::vector<char> url;
-  bool fits = ExportUrl(url, 1024, curl, creds, pszAddress, nPort, pszQuery, pszUser, pszPassword);
-  if (!fits) {
-    curl_easy_cleanup(curl);
-    return 1;
-  }
+  if (!ExportUrl(url, 1024, curl, creds, pszAddress, nPort, pszQuery, pszUser, pszPassword)) return 1;
   curl_easy_setopt(curl, CURLOPT_URL, url.data());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  transfer.AddHeader("cache-control: no-cache");
   struct Sink {
     CFile* file;
     CURL* curl;
@@ -310,11 +310,9 @@ int CJsonParser::ExportDownload(CFile* pFile, const char* pszAddress, int nPort,
   };
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  CommonOptions(curl);
 
-  long code = 0;
-  CURLcode rc = PerformAndRelease(curl, headers, code);
-  return rc == CURLE_OK && code == 200 ? 0 : 1;
+  CURLcode rc = Run(transfer);
+  return rc == CURLE_OK && transfer.ResponseCode() == 200 ? 0 : 1;
 }
 
 // ------------------------------------------------------------------ import
@@ -332,21 +330,18 @@ int CJsonParser::ImportDatabase(CStringA& strReply, const char* pszAddress, int 
   if (m_nDeviceType == 7) return UploadImportFile(strReply, pszAddress, nPort, pszUser, pszPassword, pszArchivePath);
 
   if (!Readable(path)) return 1;
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive);
+  if (!transfer.Ok()) return 1;
+  CURL* curl = transfer.Handle();
   std::vector<char> url;
   bool fits = m_nDeviceType == 3 || m_nDeviceType == 8
                   ? FormatUrl(url, 260, "http://%s:%d/cgibin/ImportFaceDatabase.cgi?username=%s&password=%s",
                               Safe(pszAddress), nPort, Escape(curl, pszUser).c_str(), Escape(curl, pszPassword).c_str())
                   : FormatUrl(url, 260, "http://%s:%d/cgibin/ImportFaceDatabase.cgi", Safe(pszAddress), nPort);
-  if (!fits) {
-    curl_easy_cleanup(curl);
-    return 1;
-  }
+  if (!fits) return 1;
   curl_easy_setopt(curl, CURLOPT_URL, url.data());
-  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-  headers = curl_slist_append(headers, "content-type: multipart/form-data");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  transfer.AddHeader("cache-control: no-cache");
+  transfer.AddHeader("content-type: multipart/form-data");
   curl_mime* mime = curl_mime_init(curl);
   curl_mimepart* part = curl_mime_addpart(mime);
   curl_mime_name(part, "sendfile");
@@ -354,17 +349,14 @@ int CJsonParser::ImportDatabase(CStringA& strReply, const char* pszAddress, int 
   curl_mime_type(part, "application/x-zip-compressed");
   curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-  CommonOptions(curl);
 
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = Run(transfer);
   if (rc == CURLE_OK) {
     char* target = nullptr;
     // The device puts its verdict into the redirection target.
     if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target) strReply = target;
   }
   curl_mime_free(mime);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
   return rc == CURLE_OK ? 0 : 1;
 }
 
@@ -372,19 +364,17 @@ int CJsonParser::UploadImportFile(CStringA& strReply, const char* pszAddress, in
                                   const char* pszPassword, const char* pszArchivePath) {
   const std::string path = LocalPath(pszArchivePath);
   if (!Readable(path)) return 1;
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive);
+  if (!transfer.Ok()) return 1;
+  CURL* curl = transfer.Handle();
   std::vector<char> url;
-  if (!FormatUrl(url, 260, "%s:%d/cgibin/ApiProxy.cgi", Safe(pszAddress), nPort)) {
-    curl_easy_cleanup(curl);
-    return 1;
-  }
+  if (!FormatUrl(url, 260, "%s:%d/cgibin/ApiProxy.cgi", Safe(pszAddress), nPort)) return 1;
   curl_easy_setopt(curl, CURLOPT_URL, url.data());
   curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-  headers = curl_slist_append(headers, "content-type: multipart/form-data");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  // The form carries the password: redirections stay on the panel itself.
+  transfer.FollowSameOrigin([this] { m_strReplyBody.clear(); });
+  transfer.AddHeader("cache-control: no-cache");
+  transfer.AddHeader("content-type: multipart/form-data");
   curl_mime* mime = curl_mime_init(curl);
   curl_mimepart* part = curl_mime_addpart(mime);
   curl_mime_name(part, "upload_file");
@@ -402,18 +392,16 @@ int CJsonParser::UploadImportFile(CStringA& strReply, const char* pszAddress, in
   m_strReplyBody.clear();
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CJsonParser::CurlWriteToString);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-  CommonOptions(curl);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Limits.nMaxReplyBytes));
 
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = Run(transfer);
   curl_mime_free(mime);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  std::string body;
-  body.swap(m_strReplyBody);
   if (rc != CURLE_OK) {
+    std::string().swap(m_strReplyBody);
     strReply = curl_easy_strerror(rc);
     return 1;
   }
-  strReply = CStringA(body.data(), static_cast<int>(body.size()));
+  strReply = CStringA(std::move(m_strReplyBody));
+  std::string().swap(m_strReplyBody);
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -172,7 +173,7 @@ CStringA CJsonParser::GetModuleName() {
   return g_moduleName;
 }
 
-CJsonParser::CJsonParser() {
+CJsonParser::CJsonParser() : m_Limits(strTransferLimits::FromEnvironment()) {
   static const char16_t* const kDays[7] = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
   for (int i = 0; i < 7; ++i) m_strDayNames[i] = kDays[i];
 }
@@ -267,8 +268,9 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
                       m_nDeviceType == 10 ? pszPath : nullptr, strReply);
   }
 
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout);
+  if (!transfer.Ok()) return 1;
+  CURL* curl = transfer.Handle();
 
   char url[260];
   int n;
@@ -280,18 +282,23 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
   }
   if (n < 0 || n >= static_cast<int>(sizeof url)) {
     // The URL does not fit its buffer: refused, nothing is sent.
-    curl_easy_cleanup(curl);
     strReply = "URL too long";
     return 1;
   }
 
-  curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-  headers = curl_slist_append(headers, m_nDeviceType == 10 ? "content-type: application/xml"
-                                                           : "content-type: application/x-www-form-urlencoded");
+  transfer.AddHeader("cache-control: no-cache");
+  transfer.AddHeader(m_nDeviceType == 10 ? "content-type: application/xml"
+                                         : "content-type: application/x-www-form-urlencoded");
 
-  // The body is text: it ends at its first NUL (the closing brace then goes too).
+  // The body is text: it ends at its first NUL (the braces still close it).
   const char16_t* pBody = strBody.GetString();
-  const size_t nBody = static_cast<size_t>(strBody.GetLength());
+  size_t nBody = static_cast<size_t>(strBody.GetLength());
+  for (size_t i = 0; i < nBody; ++i) {
+    if (!pBody[i]) {
+      nBody = i;
+      break;
+    }
+  }
 
   std::string post;
   std::string userpwd;
@@ -321,48 +328,55 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
     }
     size_t head = post.size();
     post += "%7B";
-    const bool bWhole = AppendUtf16(post, pBody, nBody, true);
-    if (bWhole) post += "%7D";
+    AppendUtf16(post, pBody, nBody, true);
+    post += "%7D";
     if (post.size() - head >= kLocalEscapeLimit) {
       // Beyond the local limit the library's escaping has the last word.
       CString wrapped;
-      wrapped.Preallocate(strBody.GetLength() + 2);
+      wrapped.Preallocate(static_cast<int>(nBody) + 2);
       wrapped += u'{';
-      wrapped += strBody;
+      wrapped += CString(pBody, static_cast<int>(nBody));
       wrapped += u'}';
       std::string utf8 = ToUtf8(wrapped);
-      utf8.resize(strnlen(utf8.c_str(), utf8.size()));
       post.resize(head);
-      post += Escape(curl, utf8);
+      std::string escaped = Escape(curl, utf8);
+      if (escaped.empty()) {
+        // Too long for the library's escaping: nothing is sent.
+        strReply = "command body too large";
+        return 1;
+      }
+      post += escaped;
     }
   }
   if (!userpwd.empty()) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERPWD, userpwd.c_str());
   }
-  int rc = PerformPost(curl, url, headers, post, nTimeout);
-  strReply.Empty();
-  if (!m_strReplyBody.empty()) {
-    char* p = strReply.GetBufferSetLength(static_cast<int>(m_strReplyBody.size()));
-    std::memcpy(p, m_strReplyBody.data(), m_strReplyBody.size());
-    strReply.ReleaseBufferSetLength(static_cast<int>(m_strReplyBody.size()));
-  }
-  std::string().swap(m_strReplyBody);  // the reply output holds it now
+  int rc = PerformPost(transfer, url, post);
   if (rc != CURLE_OK) {
+    std::string().swap(m_strReplyBody);
     strReply = curl_easy_strerror(static_cast<CURLcode>(rc));
     return 1;
   }
+  // The reply output takes the body over; nothing is copied.
+  strReply = CStringA(std::move(m_strReplyBody));
+  std::string().swap(m_strReplyBody);
   return 0;
 }
 
-int CJsonParser::PerformPost(void* pCurl, const char* pszUrl, curl_slist* pHeaders, const std::string& strPost,
-                             int nTimeout) {
-  CURL* curl = pCurl;
+CURLcode CJsonParser::Run(CTransfer& transfer) {
+  m_pTransfer = &transfer;
+  CURLcode rc = transfer.Perform();
+  m_pTransfer = nullptr;
+  return rc;
+}
+
+int CJsonParser::PerformPost(CTransfer& transfer, const char* pszUrl, const std::string& strPost) {
+  CURL* curl = transfer.Handle();
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
   curl_easy_setopt(curl, CURLOPT_URL, pszUrl);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, pHeaders);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, strPost.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(strPost.size()));
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(strPost.size()));
   m_strReplyBody.clear();
   m_strReplyHeaders.Empty();
   m_nContentKind = 0;
@@ -370,40 +384,43 @@ int CJsonParser::PerformPost(void* pCurl, const char* pszUrl, curl_slist* pHeade
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CJsonParser::CurlExportHeaderCallback);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(GetConnectTimeout()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(nTimeout == -1 ? GetDefaultTimeout() : nTimeout));
-  CURLcode rc = curl_easy_perform(curl);
-  curl_slist_free_all(pHeaders);
-  curl_easy_cleanup(curl);
-  return static_cast<int>(rc);
+  // A declared length beyond the ceiling fails before any of the body is taken.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_Limits.nMaxReplyBytes));
+  return static_cast<int>(Run(transfer));
+}
+
+bool CJsonParser::AppendReply(const char* pData, size_t n) {
+  const size_t have = m_strReplyBody.size();
+  const size_t limit = m_Limits.nMaxReplyBytes;
+  if (n > limit || have > limit - n) {
+    if (m_pTransfer) m_pTransfer->SetSinkError(CURLE_FILESIZE_EXCEEDED);
+    return false;
+  }
+  // No exception may cross libcurl: a body that finds no memory ends the transfer.
+  try {
+    // Grows by doubling, but never past the ceiling.
+    if (have + n > m_strReplyBody.capacity())
+      m_strReplyBody.reserve(std::min(limit, std::max(have + n, 2 * m_strReplyBody.capacity())));
+    m_strReplyBody.append(pData, n);
+  } catch (const std::bad_alloc&) {
+    if (m_pTransfer) m_pTransfer->SetSinkError(CURLE_OUT_OF_MEMORY);
+    return false;
+  }
+  return true;
 }
 
 size_t CJsonParser::CurlWriteToString(char* pData, size_t nSize, size_t nCount, void* pUser) {
   if (!pData || !pUser) return 0;
   auto* self = static_cast<CJsonParser*>(pUser);
   size_t n = nSize * nCount;
-  // No exception may cross libcurl: a body that finds no memory ends the transfer.
-  try {
-    self->m_strReplyBody.append(pData, n);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  return n;
+  return self->AppendReply(pData, n) ? n : 0;
 }
 
 size_t CJsonParser::CurlWriteDownload(char* pData, size_t nSize, size_t nCount, void* pUser) {
   if (!pData || !pUser) return 0;
   auto* self = static_cast<CJsonParser*>(pUser);
   size_t n = nSize * nCount;
-  if (self->m_nContentKind != 3) {
-    try {
-      self->m_strReplyBody.append(pData, n);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
-    return n;
-  }
+  if (self->m_nContentKind != 3) return self->AppendReply(pData, n) ? n : 0;
   if (!self->m_pDownloadFile) return 0;
   return CurlWriteToFile(pData, nSize, nCount, self->m_pDownloadFile);
 }
@@ -418,15 +435,6 @@ size_t CJsonParser::CurlExportHeaderCallback(char* pData, size_t nSize, size_t n
     if (line.find("application/json") != std::string::npos) self->m_nContentKind = 1;
     else if (line.find("text/html") != std::string::npos) self->m_nContentKind = 2;
     else if (line.find("application/zip") != std::string::npos) self->m_nContentKind = 3;
-  }
-  // An announced length lets the body grow once.
-  if (n >= 15 && strncasecmp(line.c_str(), "content-length:", 15) == 0 && self->m_strReplyBody.empty()) {
-    unsigned long long len = std::strtoull(line.c_str() + 15, nullptr, 10);
-    try {
-      if (len > 0 && len <= (1ull << 30)) self->m_strReplyBody.reserve(static_cast<size_t>(len));
-    } catch (const std::bad_alloc&) {
-      // the body grows as it comes
-    }
   }
   self->m_strReplyHeaders += CStringA(line.data(), static_cast<int>(line.size()));
   return n;

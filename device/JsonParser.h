@@ -2,6 +2,7 @@
 // CJsonParser: the HTTP client of every networked device type (libcurl), with the
 // readers of JSON and XML replies and the pass-through to the host application.
 #include "FaceDataParser.h"
+#include "Transfer.h"
 
 #include <string>
 
@@ -66,6 +67,12 @@ class CJsonParser final : public CFaceDataParser {
   static void SetTimeouts(int nConnectSeconds, int nDefaultTotalSeconds);
   static int GetConnectTimeout();
   static int GetDefaultTimeout();
+  // The bounds of this object's transfers (read from the environment when it is made).
+  const strTransferLimits& GetTransferLimits() const { return m_Limits; }
+  void SetTransferLimits(const strTransferLimits& limits) { m_Limits = limits; }
+  // A stop event and a deadline that end any transfer of this object in progress.
+  const strTransferAbort& GetTransferAbort() const { return m_Abort; }
+  void SetTransferAbort(const strTransferAbort& abort) { m_Abort = abort; }
   // The module name of the proxy form.
   static void SetModuleName(const char* pszModuleName);
   static CStringA GetModuleName();
@@ -87,11 +94,14 @@ class CJsonParser final : public CFaceDataParser {
                  const char* pszPassword, const BYTE* pData, int nDataLength, const char* pszPath,
                  CStringA& strReply);
   bool HostLinkActive() const;
-  // Posts the data to the URL with the header list: the reply body and headers go
-  // to the object, the time-outs are the transport's. Frees the list and the handle;
-  // returns libcurl's result code.
-  int PerformPost(void* pCurl, const char* pszUrl, struct curl_slist* pHeaders, const std::string& strPost,
-                  int nTimeout);
+  // Posts the data to the URL: the reply body (up to the reply ceiling) and headers
+  // go to the object. Returns libcurl's result code.
+  int PerformPost(CTransfer& transfer, const char* pszUrl, const std::string& strPost);
+  // Runs a transfer whose write callbacks take this object.
+  CURLcode Run(CTransfer& transfer);
+  // Appends reply bytes within the ceiling; false (and the running transfer told
+  // why) beyond it or without memory.
+  bool AppendReply(const char* pData, size_t n);
 
   std::string m_strReplyBody;     // reply body of the last transfer
   CStringA m_strReplyHeaders;     // header lines of the last transfer
@@ -101,6 +111,9 @@ class CJsonParser final : public CFaceDataParser {
   CString m_strDayNames[7];
   strHostLink m_HostLink;
   PassBlock* m_pPass = nullptr;
+  strTransferLimits m_Limits;
+  strTransferAbort m_Abort;
+  CTransfer* m_pTransfer = nullptr;  // the transfer in progress
 
   friend struct CJsonParserTestAccess;
 };

@@ -290,32 +290,35 @@ int CJsonParser::SendSessionCommand(CStringA& strReply, const char* pszAddress, 
     }
   }
 
-  CURL* curl = curl_easy_init();
-  if (!curl) return 1;
-  curl_slist* headers = curl_slist_append(nullptr, "content-type: application/x-www-form-urlencoded");
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout);
+  if (!transfer.Ok()) return 1;
+  transfer.AddHeader("content-type: application/x-www-form-urlencoded");
   for (const HeaderField& f : fields) {
     if (!f.bOn || f.pValue->IsEmpty()) continue;
     std::string line = std::string(f.pszName) + f.pValue->GetString();
-    headers = curl_slist_append(headers, line.c_str());
+    transfer.AddHeader(line.c_str());
   }
 
   std::string post = "data=";
   const CStringA& body = pSession->strRequestBody;
   if (!body.IsEmpty()) {
-    char* e = curl_easy_escape(curl, body.GetString(), body.GetLength());
-    if (e) {
-      post += e;
-      curl_free(e);
+    char* e = curl_easy_escape(transfer.Handle(), body.GetString(), body.GetLength());
+    if (!e) {
+      // Too long for the library's escaping: nothing is sent.
+      strReply = "command body too large";
+      return 1;
     }
+    post += e;
+    curl_free(e);
   }
 
-  int rc = PerformPost(curl, url, headers, post, nTimeout);
+  int rc = PerformPost(transfer, url, post);
   if (rc != CURLE_OK) {
-    m_strReplyBody.clear();
+    std::string().swap(m_strReplyBody);
     strReply = curl_easy_strerror(static_cast<CURLcode>(rc));
     return 1;
   }
-  strReply = FromBytes(m_strReplyBody);
+  strReply = CStringA(std::move(m_strReplyBody));
   std::string().swap(m_strReplyBody);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "windows.h"
 #include "afxformat.h"
@@ -49,6 +50,7 @@ class CStringT {
   CStringT(const unsigned char* psz) : CStringT(reinterpret_cast<const char*>(psz)) {}
   CStringT(const CStringT<YCHAR>& other) : CStringT(other.GetString(), other.GetLength()) {}
   explicit CStringT(const StringType& s) : m_s(s) {}
+  explicit CStringT(StringType&& s) noexcept : m_s(std::move(s)) {}
   ~CStringT() = default;
 
   CStringT& operator=(const CStringT&) = default;

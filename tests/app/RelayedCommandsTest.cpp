@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "FakeArchive.h"
 #include "FakeDevice.h"
 #include "FakeHost.h"
+#include "HostileDevice.h"
 #include "JsonParser.h"
 #include "TestEnv.h"
 #include "ZLFaceCmd.h"
@@ -305,6 +307,64 @@ TEST(RelayedCommands, ExportQueriesAndFailures) {
   SetPanelExportDeadline(1800);
   SetPanelExportPollInterval(1000);
   ZLFace_Uninit(h);
+}
+
+// Sets environment variables for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
+    for (const auto& [name, value] : vars) {
+      const char* old = std::getenv(name);
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      ::setenv(name, value, 1);
+    }
+  }
+  ~ScopedEnv() {
+    for (const auto& [name, old] : saved_) {
+      if (old) ::setenv(name.c_str(), old->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Every relayed transfer against a hostile device ends with a failure and leaves no
+// job folder behind; the bounds are read when the handle's protocol object is made.
+TEST(RelayedCommands, HostileDevicesEndEveryRelayedTransfer) {
+  ScopedEnv env{{"ZLFACE_STALL_SECONDS", "0.2"}, {"ZLFACE_TRANSFER_DEADLINE", "0.5"}, {"ZLFACE_MAX_REPLY_MB", "0.25"}};
+  const int before = CJsonParser::GetDefaultTimeout();
+  CJsonParser::SetTimeouts(CJsonParser::GetConnectTimeout(), 1);  // a drip ends at the command time-out
+  SetPanelExportPollInterval(10);
+  void* h = ZLFace_Init(nullptr);
+  const std::pair<const char*, zlfake::HostileDevice::Behaviour> answers[] = {
+      {"stall", zlfake::HostileDevice::Stall()},
+      {"drip", zlfake::HostileDevice::Drip(40)},
+      {"endless chunked", zlfake::HostileDevice::EndlessChunked()},
+      {"declared 1 GiB", zlfake::HostileDevice::DeclaredHuge(1LL << 30)},
+  };
+  for (const auto& [name, behaviour] : answers) {
+    zlfake::HostileDevice dev(behaviour);
+    ASSERT_TRUE(dev.Start());
+    struct Case {
+      int type, sub;
+      std::string data;
+    } cases[] = {
+        {3, 0, Utf16Body("\"command\":\"namelist\"")}, {3, 2, ""}, {7, 2, ""}, {3, 1, "PK"}, {7, 1, "PK"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + " type " + std::to_string(c.type) + " sub " + std::to_string(c.sub));
+      Relay r(h, Packet(c.type, dev.Port(), c.sub, c.data));
+      EXPECT_EQ(r.rec.nResult, 0);
+      EXPECT_EQ(r.rec.pReply, nullptr);
+      EXPECT_EQ(r.rec.pArchivePath, nullptr);
+    }
+    EXPECT_EQ(TempEntries(), 0u);
+  }
+  ZLFace_Uninit(h);
+  SetPanelExportPollInterval(1000);
+  CJsonParser::SetTimeouts(CJsonParser::GetConnectTimeout(), before);
 }
 
 // ------------------------------------------------------------------ host-application requests

@@ -297,7 +297,7 @@ TEST(PanelExport, TheLoopReportsProgressAndEndsOnStopOrDeadline) {
   HANDLE stop = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
   dev->ClearRequests();
   EXPECT_EQ(PANEL_EXPORT_STOPPED, PanelExportToFile(*p, status, &f, "127.0.0.1", dev->Port(), kUser, kPassword, 0, stop));
-  EXPECT_EQ(2u, dev->RequestCount());  // gen_export and one poll
+  EXPECT_EQ(0u, dev->RequestCount());  // a stop set before the start sends nothing
   ::CloseHandle(stop);
 
   const int deadline = GetPanelExportDeadline();

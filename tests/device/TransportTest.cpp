@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypeCase{11, "/CommandData.cgi", "application/x-www-form-urlencoded", false}),
     [](const ::testing::TestParamInfo<TypeCase>& i) { return "Type" + std::to_string(i.param.type); });
 
-// The form body is the percent-escaped UTF-8 of the braced command, cut at the first NUL.
+// The form body is the percent-escaped UTF-8 of the braced command; a NUL ends the
+// command text, and the closing brace still follows.
 TEST(Transport, BodyTextsReachTheFormAsEscapedUtf8) {
   auto escape = [](const std::string& utf8) {
     static const char* hex = "0123456789ABCDEF";
@@ -100,14 +101,13 @@ TEST(Transport, BodyTextsReachTheFormAsEscapedUtf8) {
   struct Case {
     std::u16string body;
     std::string utf8;
-    bool cutAtNul = false;  // the braced text ends at the NUL: no closing brace
   };
   const Case cases[] = {
       {u"\"n\":\"a b&c=d+e%f/g?h#i~j-k.l_m\"", "\"n\":\"a b&c=d+e%f/g?h#i~j-k.l_m\""},
       {u"\"n\":\"\u00e4\u00df\u0416\"", "\"n\":\"\xc3\xa4\xc3\x9f\xd0\x96\""},
       {u"\"n\":\"\u4e2d\u6587\u20ac\"", "\"n\":\"\xe4\xb8\xad\xe6\x96\x87\xe2\x82\xac\""},
       {u"\"n\":\"\U0001F600x\"", "\"n\":\"\xf0\x9f\x98\x80x\""},
-      {std::u16string(u"\"n\":\"ab") + u'\0' + u"cd\"", "\"n\":\"ab", true},
+      {std::u16string(u"\"n\":\"ab") + u'\0' + u"cd\"", "\"n\":\"ab"},
       {u"\"n\":\"" + std::u16string(3000, u'\u00e9') + u"\"", "\"n\":\"" + [] {
          std::string s;
          for (int i = 0; i < 3000; ++i) s += "\xc3\xa9";
@@ -127,7 +127,7 @@ TEST(Transport, BodyTextsReachTheFormAsEscapedUtf8) {
     const std::string& raw = rq[0].body;
     const size_t at = raw.find("&apibody=");
     ASSERT_NE(std::string::npos, at);
-    EXPECT_EQ(escape("{" + c.utf8 + (c.cutAtNul ? "" : "}")), raw.substr(at + 9)) << c.utf8.substr(0, 40);
+    EXPECT_EQ(escape("{" + c.utf8 + "}"), raw.substr(at + 9)) << c.utf8.substr(0, 40);
   }
 }
 
