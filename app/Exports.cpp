@@ -1,8 +1,12 @@
 // The windowless exports: ZLFace_Init/Execute/Uninit and the enrollment
-// connection family. Both families share theApp's handle list; every change
-// to it holds g_hHandleListMutex. Every export catches every exception and
-// answers with its failure value.
+// connection family. Both families share theApp's handle list, which its own
+// lock guards for the moment of a look-up or change only. A call that runs on a
+// handle holds it: a handle taken out of the list meanwhile is destroyed when the
+// last such call ends. The four enrollment exports also hold g_hHandleListMutex
+// for their whole run, so one enrollment operation runs at a time. Every export
+// catches every exception and answers with its failure value.
 #include <cstring>
+#include <mutex>
 
 #include "HostDevice.h"
 #include "LanguageFrame.h"
@@ -12,21 +16,27 @@
 
 namespace {
 
-// Holds g_hHandleListMutex for a scope.
-class CHandleListLock {
+// Guards theApp's handle list and the handles' running counts.
+std::mutex& ListLock() {
+  static std::mutex* m = new std::mutex;  // never destroyed: the unload may still look
+  return *m;
+}
+
+// Holds g_hHandleListMutex for a scope: the serialization of the enrollment exports.
+class CEnrollLock {
  public:
-  CHandleListLock() : m_bHeld(::WaitForSingleObject(g_hHandleListMutex, INFINITE) == WAIT_OBJECT_0) {}
-  ~CHandleListLock() {
+  CEnrollLock() : m_bHeld(::WaitForSingleObject(g_hHandleListMutex, INFINITE) == WAIT_OBJECT_0) {}
+  ~CEnrollLock() {
     if (m_bHeld) ::ReleaseMutex(g_hHandleListMutex);
   }
-  CHandleListLock(const CHandleListLock&) = delete;
-  CHandleListLock& operator=(const CHandleListLock&) = delete;
+  CEnrollLock(const CEnrollLock&) = delete;
+  CEnrollLock& operator=(const CEnrollLock&) = delete;
 
  private:
   bool m_bHeld;
 };
 
-// The position of the first list element equal to the handle, or null.
+// The position of the first list element equal to the handle, or null. Under ListLock.
 POSITION FindHandlePos(ZLFACE_HANDLE hHandle) {
   if (!hHandle) return nullptr;
   for (POSITION pos = theApp.m_handleList.GetHeadPosition(); pos;) {
@@ -37,24 +47,65 @@ POSITION FindHandlePos(ZLFACE_HANDLE hHandle) {
   return nullptr;
 }
 
-CMainControl* FindHandle(ZLFACE_HANDLE hHandle) {
-  POSITION pos = FindHandlePos(hHandle);
-  return pos ? theApp.m_handleList.GetAt(pos) : nullptr;
-}
-
 void AppendHandle(CMainControl* p) {
+  std::lock_guard<std::mutex> l(ListLock());
   theApp.m_handleList.AddTail(p);
   theApp.m_nHandleCount = static_cast<UINT>(theApp.m_handleList.GetCount());
 }
 
-// Destroys the handle and takes it out of the list; false when it is not there.
-bool ReleaseHandle(ZLFACE_HANDLE hHandle) {
-  POSITION pos = FindHandlePos(hHandle);
-  if (!pos) return false;
-  CMainControl* p = theApp.m_handleList.GetAt(pos);
-  theApp.m_handleList.RemoveAt(pos);
-  theApp.m_nHandleCount = static_cast<UINT>(theApp.m_handleList.GetCount());
+void Destroy(CMainControl* p) {
+  if (p->m_bDisconnectAtEnd) p->Disconnect();
   delete p;
+}
+
+// A handle held for one call: found in the list and counted as running, or empty.
+class CHeldHandle {
+ public:
+  explicit CHeldHandle(ZLFACE_HANDLE hHandle) {
+    std::lock_guard<std::mutex> l(ListLock());
+    POSITION pos = FindHandlePos(hHandle);
+    if (!pos) return;
+    m_p = theApp.m_handleList.GetAt(pos);
+    ++m_p->m_nRunning;
+  }
+  ~CHeldHandle() {
+    if (!m_p) return;
+    bool last;
+    {
+      std::lock_guard<std::mutex> l(ListLock());
+      last = --m_p->m_nRunning == 0 && m_p->m_bRemoved;
+    }
+    if (last) Destroy(m_p);
+  }
+  CHeldHandle(const CHeldHandle&) = delete;
+  CHeldHandle& operator=(const CHeldHandle&) = delete;
+  CMainControl* operator->() const { return m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+
+ private:
+  CMainControl* m_p = nullptr;
+};
+
+// Takes the handle out of the list and destroys it, at once or when its last
+// running call ends; false when it is not in the list. bListEmpty tells whether
+// the list is empty afterwards.
+bool ReleaseHandle(ZLFACE_HANDLE hHandle, bool bDisconnect, bool* pbListEmpty = nullptr) {
+  CMainControl* p;
+  bool now;
+  {
+    std::lock_guard<std::mutex> l(ListLock());
+    if (pbListEmpty) *pbListEmpty = false;
+    POSITION pos = FindHandlePos(hHandle);
+    if (!pos) return false;
+    p = theApp.m_handleList.GetAt(pos);
+    theApp.m_handleList.RemoveAt(pos);
+    theApp.m_nHandleCount = static_cast<UINT>(theApp.m_handleList.GetCount());
+    if (pbListEmpty) *pbListEmpty = theApp.m_handleList.IsEmpty();
+    p->m_bRemoved = true;
+    p->m_bDisconnectAtEnd = bDisconnect;
+    now = p->m_nRunning == 0;
+  }
+  if (now) Destroy(p);
   return true;
 }
 
@@ -67,7 +118,6 @@ ZLFACE_HANDLE ZLFace_Init(ZL_CMD_CALLBACK* pCallback) {
     EnsureLanguage();
     CMainControl* p = new CMainControl(pCallback);
     try {
-      CHandleListLock lock;
       AppendHandle(p);
     } catch (...) {
       delete p;
@@ -82,11 +132,7 @@ ZLFACE_HANDLE ZLFace_Init(ZL_CMD_CALLBACK* pCallback) {
 int ZLFace_Execute(ZLFACE_HANDLE hHandle, ZL_CMD* pCmd) {
   try {
     EnsureLanguage();
-    CMainControl* p;
-    {
-      CHandleListLock lock;
-      p = FindHandle(hHandle);
-    }
+    CHeldHandle p(hHandle);
     return p ? p->ExecuteCommand(pCmd) : 0;
   } catch (...) {
     return 0;
@@ -95,12 +141,12 @@ int ZLFace_Execute(ZLFACE_HANDLE hHandle, ZL_CMD* pCmd) {
 
 void ZLFace_Uninit(ZLFACE_HANDLE hHandle) {
   try {
-    CHandleListLock lock;
-    ReleaseHandle(hHandle);
-    if (theApp.m_handleList.IsEmpty()) {
-      ReleaseLanguage();
-      g_pLangFont = nullptr;
+    bool empty = false;
+    if (!ReleaseHandle(hHandle, false, &empty)) {
+      std::lock_guard<std::mutex> l(ListLock());
+      empty = theApp.m_handleList.IsEmpty();
     }
+    if (empty) ReleaseLanguage();
   } catch (...) {
   }
 }
@@ -110,10 +156,13 @@ ZLFACE_HANDLE ZLFace_Enroll_Connect(int nEnrollMode, const strHostDevice0* pDevi
     if (!pDevice) return nullptr;
     strHostDevice0 dev;
     std::memcpy(&dev, pDevice, sizeof dev);
-    CHandleListLock lock;
-    for (POSITION pos = theApp.m_handleList.GetHeadPosition(); pos;) {
-      CMainControl* p = theApp.m_handleList.GetNext(pos);
-      if (p && p->ConnectsTo(nEnrollMode, dev)) return p;
+    CEnrollLock lock;
+    {
+      std::lock_guard<std::mutex> l(ListLock());
+      for (POSITION pos = theApp.m_handleList.GetHeadPosition(); pos;) {
+        CMainControl* p = theApp.m_handleList.GetNext(pos);
+        if (p && p->ConnectsTo(nEnrollMode, dev)) return p;
+      }
     }
     CMainControl* p = new CMainControl(nullptr);
     try {
@@ -131,11 +180,9 @@ ZLFACE_HANDLE ZLFace_Enroll_Connect(int nEnrollMode, const strHostDevice0* pDevi
 
 int ZLFace_Enroll_Disconnect(ZLFACE_HANDLE hHandle) {
   try {
-    CHandleListLock lock;
-    CMainControl* p = FindHandle(hHandle);
-    if (!p) return 0;
-    p->Disconnect();
-    return ReleaseHandle(p) ? 1 : 0;
+    CEnrollLock lock;
+    // A call still running on the handle (ZLFace_Execute) keeps it until it ends.
+    return ReleaseHandle(hHandle, true) ? 1 : 0;
   } catch (...) {
     return 0;
   }
@@ -143,8 +190,8 @@ int ZLFace_Enroll_Disconnect(ZLFACE_HANDLE hHandle) {
 
 int ZLFace_Enroll_Input(ZLFACE_HANDLE hHandle, strEnrollInput* pInput) {
   try {
-    CHandleListLock lock;
-    CMainControl* p = FindHandle(hHandle);
+    CEnrollLock lock;
+    CHeldHandle p(hHandle);
     return p ? p->EnrollInput(pInput) : 0;
   } catch (...) {
     return 0;
@@ -153,8 +200,8 @@ int ZLFace_Enroll_Input(ZLFACE_HANDLE hHandle, strEnrollInput* pInput) {
 
 int ZLFace_Enroll_Execute(ZLFACE_HANDLE hHandle, ZL_CMD* pCmd) {
   try {
-    CHandleListLock lock;
-    CMainControl* p = FindHandle(hHandle);
+    CEnrollLock lock;
+    CHeldHandle p(hHandle);
     return p ? p->ExecuteCommand(pCmd) : 0;
   } catch (...) {
     return 0;

@@ -98,4 +98,10 @@ class CMainControl {
   // The per-job folder holding the archive of the last relayed export; the host
   // reads the file until the next relayed command or the handle's end.
   std::string m_strRelayArchiveDir;
+
+  // Guarded by the handle-list lock (Exports.cpp): the calls running on the handle,
+  // and whether it has left the list (the last running call then destroys it).
+  int m_nRunning = 0;
+  bool m_bRemoved = false;
+  bool m_bDisconnectAtEnd = false;
 };

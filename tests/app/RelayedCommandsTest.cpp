@@ -21,63 +21,14 @@
 #include "JsonParser.h"
 #include "TestEnv.h"
 #include "ZLFaceCmd.h"
+#include "AppTestUtil.h"
 
 namespace fs = std::filesystem;
+using apptest::Packet;
+using apptest::Relay;
+using apptest::Utf16Body;
 
 namespace {
-
-std::vector<BYTE> Packet(int type, int port, int sub, const std::string& data = std::string(), int option = 0,
-                         const char* path = "", int requestId = 4321) {
-  strHostLinkPacket h;
-  std::memset(&h, 0, sizeof h);
-  h.nHead = 1;
-  h.nRequestId = requestId;
-  h.nDeviceType = type;
-  std::strcpy(h.szAddress, "127.0.0.1");
-  std::strcpy(h.szUser, "admin");
-  std::strcpy(h.szPassword, "admin");
-  h.nPort = port;
-  std::strncpy(h.szCommandPath, path, sizeof h.szCommandPath - 1);
-  h.nSubCommand = sub;
-  h.nDataLength = static_cast<INT32>(data.size());
-  h.nOption = option;
-  std::vector<BYTE> p(sizeof h + data.size());
-  std::memcpy(p.data(), &h, sizeof h);
-  if (!data.empty()) std::memcpy(p.data() + sizeof h, data.data(), data.size());
-  return p;
-}
-
-// A command body as the sender packs it: UTF-16LE with its NUL.
-std::string Utf16Body(const std::string& ascii) {
-  std::string out;
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  out += std::string(2, '\0');
-  return out;
-}
-
-struct Relay {
-  strZLFace_HostLinkPacket rec;
-  std::vector<BYTE> packet;
-  int rc;
-  Relay(void* h, std::vector<BYTE> p, std::optional<int> length = std::nullopt) : packet(std::move(p)) {
-    rec.nPacketLen = length ? *length : static_cast<INT32>(packet.size());
-    rec.pPacket = packet.data();
-    rec.nResult = 9;
-    rc = ZLFace_Execute(h, &rec);
-  }
-  // The reply packet's head fields and data.
-  INT32 Head(int offset) const {
-    INT32 v;
-    std::memcpy(&v, rec.pReply + offset, 4);
-    return v;
-  }
-  std::string Data() const {
-    return std::string(reinterpret_cast<const char*>(rec.pReply) + 56, static_cast<size_t>(Head(12)));
-  }
-};
 
 // Temp files the relay left behind.
 size_t TempEntries() {
