@@ -122,6 +122,7 @@ struct ButtonClass : ClassProc {
   }
   void ApplyStyle(Window* w) override {
     if (auto* p = qobject_cast<QPushButton*>(b)) p->setDefault(type(w) == BS_DEFPUSHBUTTON);
+    if (group) group->setAlignment(VisualAlign(w, Qt::AlignLeft));
     if (b) b->update();
   }
   void SetText(Window*, const QString& t) override {
@@ -219,7 +220,7 @@ struct EditClass : ClassProc {
     if (line) {
       line->setReadOnly(ro);
       line->setEchoMode((w->style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
-      line->setAlignment(al | Qt::AlignVCenter);
+      line->setAlignment(VisualAlign(w, al | Qt::AlignVCenter));
       line->setFrame((w->style & WS_BORDER) || (w->exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
       if (w->style & ES_NUMBER) line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     }
@@ -255,7 +256,7 @@ struct StaticClass : ClassProc {
     QImage img = icon ? IconImage(icon) : bitmap ? BitmapImage(bitmap) : QImage();
     if (img.isNull()) { label->setPixmap(QPixmap()); return; }
     label->setPixmap(QPixmap::fromImage(img));
-    label->setAlignment((w->style & SS_CENTERIMAGE) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignTop));
+    label->setAlignment((w->style & SS_CENTERIMAGE) ? Qt::AlignCenter : VisualAlign(w, Qt::AlignLeft | Qt::AlignTop));
   }
   void SetText(Window* w, const QString& t) override {
     DWORD type = w->style & SS_TYPEMASK;
@@ -278,7 +279,7 @@ struct StaticClass : ClassProc {
     DWORD type = w->style & SS_TYPEMASK;
     Qt::Alignment a = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
     a |= (w->style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
-    label->setAlignment(a);
+    label->setAlignment(VisualAlign(w, a));
     label->setWordWrap(type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
     label->setTextFormat(Qt::PlainText);
     if (type == SS_ETCHEDFRAME || type == SS_GRAYFRAME || type == SS_BLACKFRAME || type == SS_WHITEFRAME) {

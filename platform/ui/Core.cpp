@@ -160,6 +160,32 @@ bool IsMirrored(Window* w) { return w && (w->exStyle & WS_EX_LAYOUTRTL); }
 
 QWidget* ClientWidget(Window* w) { return w ? w->w.data() : nullptr; }
 
+Qt::Alignment VisualAlign(Window* w, Qt::Alignment a) {
+  Qt::Alignment h = a & Qt::AlignHorizontal_Mask & ~Qt::Alignment(Qt::AlignAbsolute);
+  Qt::Alignment rest = a & ~Qt::Alignment(Qt::AlignHorizontal_Mask);
+  bool right = h & Qt::AlignRight;
+  if (!(h & (Qt::AlignHCenter | Qt::AlignJustify))) h = (right != IsMirrored(w)) ? Qt::AlignRight : Qt::AlignLeft;
+  return h | rest | Qt::AlignAbsolute;
+}
+Qt::Alignment LogicalAlign(Window* w, Qt::Alignment a) {
+  Qt::Alignment h = a & Qt::AlignHorizontal_Mask & ~Qt::Alignment(Qt::AlignAbsolute);
+  Qt::Alignment rest = a & ~Qt::Alignment(Qt::AlignHorizontal_Mask);
+  if (!(h & (Qt::AlignHCenter | Qt::AlignJustify)) && (a & Qt::AlignAbsolute) && IsMirrored(w))
+    h = (h & Qt::AlignRight) ? Qt::AlignLeft : Qt::AlignRight;
+  return h | rest;
+}
+
+void Remirror(Window* w) {
+  if (!IsMirrored(w) || !w->w) return;
+  QRect pc = ClientRectQt(w);
+  for (HWND c : w->children) {
+    Window* cw = Get(c);
+    if (!cw || !cw->w || cw->topLevel || !cw->hasLogical || cw->w->parentWidget() != w->w.data()) continue;
+    int qx = pc.x() + pc.width() - cw->logical.x() - cw->w->width();
+    if (cw->w->x() != qx) cw->w->move(qx, cw->w->y());
+  }
+}
+
 QRect ClientRectQt(Window* w) {
   QWidget* q = ClientWidget(w);
   if (!q) return QRect();
@@ -448,6 +474,7 @@ class InputBridge : public QObject {
       case QEvent::Resize: {
         Window* w = FromWidget(widget);
         if (w && w->w == widget && !w->destroying) {
+          Remirror(w);
           QRect c = ClientRectQt(w);
           UINT kind = widget->isMinimized() ? SIZE_MINIMIZED : widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
           Send(w->h, WM_SIZE, kind, MAKELPARAM(c.width(), c.height()));

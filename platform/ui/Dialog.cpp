@@ -39,26 +39,43 @@ std::vector<UINT> RegisteredDialogTemplates() {
 
 namespace zlui {
 namespace {
-struct DialogUnits { int baseX; int baseY; };
+// Dialog base units as a fraction: a horizontal unit is xNum / (4 * den) pixels, a
+// vertical one yNum / (8 * den).
+struct DialogUnits {
+  int xNum;
+  int yNum;
+  int den;
+  int X(int du) const { return MulDiv(du, xNum, 4 * den); }
+  int Y(int du) const { return MulDiv(du, yNum, 8 * den); }
+};
 std::map<HWND, DialogUnits>& Units() { static std::map<HWND, DialogUnits> m; return m; }
+
+bool IsShellFace(const QString& face) {
+  static const char* const kShell[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif",
+                                       "Tahoma", "Segoe UI", "System", ""};
+  for (const char* s : kShell)
+    if (face.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
 
 QFont TemplateFont(const ZLDialogTemplate* t) {
   QFont f = DefaultGuiFont();
   QString face = ToQ(t->fontName ? t->fontName : u"");
-  static const char* const kShell[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif",
-                                       "Tahoma", "Segoe UI", "System", ""};
-  bool shell = false;
-  for (const char* s : kShell) if (face.compare(QLatin1String(s), Qt::CaseInsensitive) == 0) shell = true;
-  if (!shell) f.setFamily(face);
+  if (!IsShellFace(face)) f.setFamily(face);
   int pt = t->fontPointSize ? t->fontPointSize : 8;
   f.setPixelSize(std::max(1, MulDiv(pt, Dpi(), 72)));
   return f;
 }
 
-DialogUnits UnitsFor(const QFont& f) {
+// The shell dialog font has Windows' base units, 6 x 13 pixels at 8 points and 96 DPI,
+// scaled with the point size and the DPI, so a template comes out at its Windows size
+// whatever face stands in for it. Other faces are measured as Windows measures them.
+DialogUnits UnitsFor(const ZLDialogTemplate* t, const QFont& f) {
+  int pt = t->fontPointSize ? t->fontPointSize : 8;
+  if (IsShellFace(ToQ(t->fontName ? t->fontName : u""))) return DialogUnits{6 * pt * Dpi(), 13 * pt * Dpi(), 8 * 96};
   QFontMetrics fm(f);
   int cx = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return DialogUnits{(cx / 26 + 1) / 2, fm.height()};
+  return DialogUnits{(cx / 26 + 1) / 2, fm.height(), 1};
 }
 }  // namespace
 }  // namespace zlui
@@ -66,10 +83,10 @@ DialogUnits UnitsFor(const QFont& f) {
 BOOL CDialog::MapDialogRect(LPRECT r) const {
   auto it = Units().find(m_hWnd);
   if (it == Units().end() || !r) return FALSE;
-  r->left = MulDiv(r->left, it->second.baseX, 4);
-  r->right = MulDiv(r->right, it->second.baseX, 4);
-  r->top = MulDiv(r->top, it->second.baseY, 8);
-  r->bottom = MulDiv(r->bottom, it->second.baseY, 8);
+  r->left = it->second.X(r->left);
+  r->right = it->second.X(r->right);
+  r->top = it->second.Y(r->top);
+  r->bottom = it->second.Y(r->bottom);
   return TRUE;
 }
 
@@ -104,10 +121,10 @@ BOOL CDialog::CreateFromTemplate(UINT id, CWnd* parent, bool modal) {
   if (!t) return FALSE;
   EnsureUi();
   QFont font = TemplateFont(t);
-  DialogUnits du = UnitsFor(font);
+  DialogUnits du = UnitsFor(t, font);
   HFONT hf = MakeFont(font, nullptr);
-  int cx = MulDiv(t->cx, du.baseX, 4);
-  int cy = MulDiv(t->cy, du.baseY, 8);
+  int cx = du.X(t->cx);
+  int cy = du.Y(t->cy);
   DWORD style = t->style & ~static_cast<DWORD>(WS_VISIBLE);
   bool child = (style & WS_CHILD) != 0;
   HWND hParent = parent ? parent->m_hWnd : nullptr;
@@ -150,8 +167,8 @@ BOOL CDialog::CreateFromTemplate(UINT id, CWnd* parent, bool modal) {
   w->proc->ApplyFont(w, font);
   for (int i = 0; i < t->itemCount; ++i) {
     const ZLDialogItem& it = t->items[i];
-    int ix = MulDiv(it.x, du.baseX, 4), iy = MulDiv(it.y, du.baseY, 8);
-    int icx = MulDiv(it.cx, du.baseX, 4), icy = MulDiv(it.cy, du.baseY, 8);
+    int ix = du.X(it.x), iy = du.Y(it.y);
+    int icx = du.X(it.cx), icy = du.Y(it.cy);
     DWORD cs = it.style | WS_CHILD;
     // Combo boxes: the template height is the dropped height; the control is one line.
     HWND c = zlui::Create(it.exStyle, it.className, it.text, cs & ~static_cast<DWORD>(WS_VISIBLE), ix, iy, icx, icy, h,

@@ -549,7 +549,7 @@ int CListCtrl::InsertColumn(int col, const LVCOLUMN* column) {
     hdr->setText(col, (column->mask & LVCF_TEXT) && column->pszText ? ToQ(column->pszText) : QString());
     int fmt = (column->mask & LVCF_FMT) ? (column->fmt & LVCFMT_JUSTIFYMASK) : LVCFMT_LEFT;
     if (col == 0) fmt = LVCFMT_LEFT;
-    Qt::Alignment a = (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+    Qt::Alignment a = VisualAlign(Get(m_hWnd), (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     hdr->setTextAlignment(col, a);
     for (int r = 0; r < lc->Count(); ++r) {
       if (n > 0) lc->Item(r)->setText(col, QString());
@@ -594,7 +594,7 @@ BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const {
       column->pszText[s.size()] = 0;
     }
     if (column->mask & LVCF_FMT) {
-      Qt::Alignment a = Qt::Alignment::fromInt(static_cast<int>(lc->t->headerItem()->textAlignment(col)));
+      Qt::Alignment a = LogicalAlign(Get(m_hWnd), Qt::Alignment::fromInt(static_cast<int>(lc->t->headerItem()->textAlignment(col))));
       column->fmt = (a & Qt::AlignRight) ? LVCFMT_RIGHT : (a & Qt::AlignHCenter) ? LVCFMT_CENTER : LVCFMT_LEFT;
     }
     if (column->mask & LVCF_SUBITEM) column->iSubItem = col;
@@ -916,7 +916,8 @@ BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const {
     if (item->mask & HDI_FORMAT) {
       if (hdr->data(index, kStateRole).isValid()) item->fmt = hdr->data(index, kStateRole).toInt();
       else {
-        Qt::Alignment a = Qt::Alignment::fromInt(static_cast<int>(hdr->textAlignment(index)));
+        Window* hw = Get(m_hWnd);
+        Qt::Alignment a = LogicalAlign(hw ? Get(hw->parent) : nullptr, Qt::Alignment::fromInt(static_cast<int>(hdr->textAlignment(index))));
         item->fmt = HDF_STRING | ((a & Qt::AlignRight) ? HDF_RIGHT : (a & Qt::AlignHCenter) ? HDF_CENTER : HDF_LEFT);
       }
     }

@@ -431,15 +431,20 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
       ScreenToClient(w->parent, &tl);
       ScreenToClient(w->parent, &br);
       RECT cur{std::min(tl.x, br.x), tl.y, std::max(tl.x, br.x), br.y};
+      Window* p = Get(w->parent);
+      // In a mirrored parent the logical rectangle is the truth (the parent's width may
+      // have changed since the child was placed).
+      if (w->hasLogical && IsMirrored(p)) cur = RECT{w->logical.x(), cur.top, w->logical.x() + (cur.right - cur.left), cur.bottom};
       if (flags & SWP_NOMOVE) { x = cur.left; y = cur.top; }
       if (flags & SWP_NOSIZE) { cx = cur.right - cur.left; cy = cur.bottom - cur.top; }
       cx = std::max(0, cx);
       cy = std::max(0, cy);
       // A combo box's height is its dropped height; the closed control is one line.
       if (EqualsNoCase(w->cls, u"ComboBox") && (w->style & 3) != CBS_SIMPLE) cy = q->sizeHint().height();
-      Window* p = Get(w->parent);
       QRect pc = ClientRectQt(p);
       int qx = IsMirrored(p) ? pc.width() - x - cx : x;
+      w->logical = QRect(x, y, cx, cy);
+      w->hasLogical = true;
       q->setGeometry(qx + pc.x(), y + pc.y(), cx, cy);
     } else {
       int l, t, r, b;
@@ -451,6 +456,9 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
       if (q->minimumSize() == q->maximumSize() && !(flags & SWP_NOSIZE)) q->setFixedSize(ccx, ccy);
       q->setGeometry(x + l, y + t, ccx, ccy);
     }
+    // Children of a mirrored window keep their distance from its right edge at once (the
+    // resize event of a hidden window comes later).
+    Remirror(w);
     if (!(flags & SWP_NOZORDER)) {
       if (after == HWND_TOP || after == HWND_TOPMOST) q->raise();
       else if (after == HWND_BOTTOM) q->lower();

@@ -73,6 +73,10 @@ struct Window {
   bool redrawOff = false;
   COLORREF dlgBrushColor = CLR_INVALID;
   std::vector<HWND> children;            // creation order (z order, tab order)
+  // A child's rectangle in its parent's client coordinates as last placed: in a mirrored
+  // parent x counts from the right edge, so it holds while the parent's width changes.
+  QRect logical;
+  bool hasLogical = false;
   // What window DCs (GetDC, CClientDC) drew outside painting: shown over the window's
   // own painting until the area is invalidated.
   std::unique_ptr<QImage> overlay;
@@ -102,6 +106,14 @@ void Notify(Window* w, UINT code);                       // WM_COMMAND to the pa
 LRESULT NotifyHdr(Window* w, NMHDR* hdr);                // WM_NOTIFY to the parent
 HWND ParentOf(Window* w);
 bool IsMirrored(Window* w);
+// Places the children of a mirrored window again from their logical rectangles (after
+// its width changed); nothing for a left-to-right window.
+void Remirror(Window* w);
+// Text alignment as a mirrored Windows control shows it: left means the leading edge (the
+// right one in a mirrored window) whatever the text's own direction. VisualAlign gives
+// Qt's absolute alignment; LogicalAlign reads one back.
+Qt::Alignment VisualAlign(Window* w, Qt::Alignment logical);
+Qt::Alignment LogicalAlign(Window* w, Qt::Alignment visual);
 // Client geometry helpers: Qt widget-local <-> Win32 client coordinates.
 QPoint ClientToQt(Window* w, QPoint p);
 QPoint QtToClient(Window* w, QPoint p);
