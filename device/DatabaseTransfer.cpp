@@ -117,6 +117,8 @@ int CJsonParser::GenerateExport(CStringA& strStatus, CStringA& strText, const ch
   if (rc != 0) return rc;
   Json::Value root;
   if (!ParseJsonText(reply.GetString(), static_cast<size_t>(reply.GetLength()), root)) return 0;
+  if (ReadReplyVerdict(std::string_view(reply.GetString(), static_cast<size_t>(reply.GetLength()))).Ambiguous())
+    return 1;
   std::string status = TextMember(root, "status");
   strStatus = Utf8ToAnsi(status);
   return TextMember(root, "command") == "gen_export" && status == "SUCCESS" ? 0 : 1;
@@ -177,6 +179,7 @@ int CJsonParser::DownloadExportData(CStringA& strStatus, CFile* pFile, const cha
 
   Json::Value root;
   if (!ParseJsonText(body.data(), body.size(), root)) return 1;
+  if (ReadReplyVerdict(body).Ambiguous()) return 1;
   std::string status = TextMember(root, "status");
   strStatus = Utf8ToAnsi(status);
   if (TextMember(root, "command") != "download_export_data" || status == "not_find_backup") return 1;

@@ -16,6 +16,7 @@
 #include "ZLEnrollUI.h"
 #include "ZelHumanHeadDetection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,9 @@
 namespace {
 
 const char16_t kEngineDll[] = u"ZelHumanHeadDetection.dll";
+
+// The most people an XML device's list is read for.
+constexpr int kXmlPersonLimit = 100000;
 
 CString XmlPageQuery(int nPage, int nSize) {
   CString s = personwrite::XmlBodyHead();
@@ -271,25 +275,29 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
       }
       if (!pList) return 0;
       ClearUserList(pList);
-      int remaining = count;
-      int page = 0;
-      while (remaining > 0) {
+      // The device's count is not trusted: reading ends at a short page, at a page
+      // that repeats the one before, and at the type's person limit.
+      const int pages = (std::min(count, kXmlPersonLimit) + 9) / 10;
+      std::vector<CString> previous;
+      for (int page = 0; page < pages; ++page) {
+        if (page > 0 && (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, XmlPageQuery(page, 10), -1,
+                                                "GetTargetFace") != 0 ||
+                         !m_pParser->HasSuccess(reply)))
+          break;
         strXmlIdName pairs[10];
         int got = 0;
         if (!m_pParser->GetXmlItemName(reply, 10, pairs, got) || got <= 0) break;
+        std::vector<CString> ids;
+        for (int i = 0; i < got; ++i) ids.push_back(pairs[i].strID);
+        if (ids == previous) break;
         for (int i = 0; i < got; ++i) {
           strFaceUser u;
           u.strUUID = pairs[i].strID;
           u.strName = pairs[i].strName;
           FindOrAddUser(pList, &u, 1);
         }
-        remaining -= 10;
-        ++page;
-        if (remaining <= 0) break;
-        if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, XmlPageQuery(page, 10), -1,
-                                   "GetTargetFace") != 0 ||
-            !m_pParser->HasSuccess(reply))
-          break;
+        if (got < 10) break;
+        previous.swap(ids);
       }
       return 1;
     }
@@ -367,9 +375,8 @@ int CFaceCmdParser::DB_GetUserFaces(strUserFaces* pNode, int nLimit) {
                   JsonEscape(pNode->user.strUUID).GetString(), nLimit);
       CStringA reply;
       if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, body, -1, nullptr) != 0) return 0;
-      std::string status;
       std::string_view t(reply.GetString(), static_cast<size_t>(reply.GetLength()));
-      if (FindTopLevelString(t, "status", status) != JsonMember::Text || status != "SUCCESS") return 0;
+      if (!ReadReplyVerdict(t).StatusIs("SUCCESS")) return 0;
       int n = m_pParser->ParseFaceImages(reply, 0, nullptr);
       if (n > 0) {
         std::vector<CStringA> pics(static_cast<size_t>(n));

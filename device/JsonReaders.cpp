@@ -143,14 +143,11 @@ BOOL CJsonParser::HasSuccess(const CStringA& strReply) {
   if (m_nDeviceType == 10) {
     int v = XmlStatusVerdict(t);
     if (v >= 0) return v;
-    return t.find("success") != std::string_view::npos;
+    return HasSuccessWord(t);
   }
-  std::string status;
-  switch (FindTopLevelString(t, "status", status)) {
-    case JsonMember::Text: return status == "SUCCESS";
-    case JsonMember::Other: return FALSE;  // a status that is no text says no success
-    default: break;
-  }
+  // A JSON reply says what its one "status" says; only other text has the word rule.
+  const strJsonVerdict v = ReadReplyVerdict(t);
+  if (v.bJson) return v.StatusIs("SUCCESS");
   return t.find("SUCCESS") != std::string_view::npos;
 }
 
@@ -158,6 +155,7 @@ BOOL CJsonParser::GetStatus(const CStringA& strReply, CString& strStatus) {
   Json::Value root;
   if (!ParseJsonObject(strReply, root)) return FALSE;
   strStatus.Empty();
+  if (ReadReplyVerdict(View(strReply)).Ambiguous()) return FALSE;
   const Json::Value* s = Member(root, "status");
   if (!s || !s->isString()) return FALSE;
   strStatus = FromAnsi(CStringA(s->asCString()));

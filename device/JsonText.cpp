@@ -3,7 +3,11 @@
 
 #include "JsonParser.h"
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <tinyxml2.h>
+
+#include <cctype>
 
 #include <cstdio>
 #include <cstring>
@@ -23,73 +27,87 @@ bool ParseJsonText(const char* p, size_t n, Json::Value& root) {
 
 namespace {
 
-size_t SkipWs(std::string_view t, size_t i) {
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n')) ++i;
-  return i;
-}
+// The SAX events of one reply: the top-level "status" and "command" members.
+struct VerdictHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, VerdictHandler> {
+  strJsonVerdict& v;
+  int depth = 0;
+  int pending = 0;  // the top-level member whose value comes next: 1 status, 2 command
+  explicit VerdictHandler(strJsonVerdict& out) : v(out) {}
 
-// The end (one past) of the string starting at the quote at i, or npos.
-size_t StringEnd(std::string_view t, size_t i) {
-  for (++i; i < t.size(); ++i) {
-    if (t[i] == '\\') ++i;
-    else if (t[i] == '"') return i + 1;
-  }
-  return std::string_view::npos;
-}
-
-// The end of the value starting at i (strings, nested objects and arrays, scalars).
-size_t ValueEnd(std::string_view t, size_t i) {
-  if (i >= t.size()) return std::string_view::npos;
-  if (t[i] == '"') return StringEnd(t, i);
-  if (t[i] == '{' || t[i] == '[') {
-    int depth = 0;
-    for (; i < t.size(); ++i) {
-      char c = t[i];
-      if (c == '"') {
-        size_t e = StringEnd(t, i);
-        if (e == std::string_view::npos) return e;
-        i = e - 1;
-      } else if (c == '{' || c == '[') {
-        ++depth;
-      } else if (c == '}' || c == ']') {
-        if (--depth == 0) return i + 1;
+  // A value at the top level of the object.
+  void Value(const char* p, size_t n, bool text) {
+    if (depth == 1 && pending) {
+      if (pending == 1) {
+        v.bStatusText = text;
+        v.strStatus.assign(text ? p : "", text ? n : 0);
+      } else {
+        v.bCommandText = text;
+        v.strCommand.assign(text ? p : "", text ? n : 0);
       }
     }
-    return std::string_view::npos;
+    if (depth == 1) pending = 0;
   }
-  while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']') ++i;
-  return i;
-}
+  bool Default() {
+    Value(nullptr, 0, false);
+    return true;
+  }
+  bool String(const char* p, rapidjson::SizeType n, bool) {
+    Value(p, n, true);
+    return true;
+  }
+  bool StartObject() {
+    if (depth == 0) v.bObject = true;
+    Value(nullptr, 0, false);
+    ++depth;
+    return true;
+  }
+  bool StartArray() {
+    Value(nullptr, 0, false);
+    ++depth;
+    return true;
+  }
+  bool Key(const char* p, rapidjson::SizeType n, bool) {
+    if (depth != 1) return true;
+    const std::string_view k(p, n);
+    pending = k == "status" ? 1 : k == "command" ? 2 : 0;
+    if (pending == 1) ++v.nStatus;
+    if (pending == 2) ++v.nCommand;
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) {
+    --depth;
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) {
+    --depth;
+    return true;
+  }
+};
 
 }  // namespace
 
-JsonMember FindTopLevelString(std::string_view t, const char* key, std::string& value) {
-  size_t i = SkipWs(t, 0);
-  if (i >= t.size() || t[i] != '{') return JsonMember::NotObject;
-  i = SkipWs(t, i + 1);
-  size_t klen = std::strlen(key);
-  while (i < t.size() && t[i] == '"') {
-    size_t kend = StringEnd(t, i);
-    if (kend == std::string_view::npos) return JsonMember::NotObject;
-    bool match = kend - i - 2 == klen && t.compare(i + 1, klen, key) == 0;
-    i = SkipWs(t, kend);
-    if (i >= t.size() || t[i] != ':') return JsonMember::NotObject;
-    i = SkipWs(t, i + 1);
-    size_t vend = ValueEnd(t, i);
-    if (vend == std::string_view::npos) return JsonMember::NotObject;
-    if (match) {
-      if (t[i] != '"') return JsonMember::Other;
-      // The value's text with its escapes undone by jsoncpp.
-      Json::Value v;
-      if (!ParseJsonText(t.data() + i, vend - i, v) || !v.isString()) return JsonMember::Other;
-      value = v.asString();
-      return JsonMember::Text;
-    }
-    i = SkipWs(t, vend);
-    if (i < t.size() && t[i] == ',') i = SkipWs(t, i + 1);
-    else break;
+strJsonVerdict ReadReplyVerdict(std::string_view t) {
+  strJsonVerdict v;
+  if (t.size() >= 3 && t.compare(0, 3, "\xEF\xBB\xBF") == 0) t.remove_prefix(3);
+  rapidjson::MemoryStream ms(t.data(), t.size());
+  VerdictHandler h(v);
+  rapidjson::Reader reader;
+  // Iterative: deep nesting costs heap, not stack.
+  constexpr unsigned kFlags =
+      rapidjson::kParseCommentsFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
+  v.bJson = !reader.Parse<kFlags>(ms, h).IsError();
+  if (!v.bJson) v = strJsonVerdict();
+  return v;
+}
+
+bool HasSuccessWord(std::string_view t) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  for (size_t at = t.find("success"); at != std::string_view::npos; at = t.find("success", at + 1)) {
+    const bool before = at > 0 && letter(t[at - 1]);
+    const bool after = at + 7 < t.size() && letter(t[at + 7]);
+    if (!before && !after) return true;
   }
-  return JsonMember::Absent;
+  return false;
 }
 
 namespace {
@@ -111,7 +129,10 @@ int XmlStatusVerdict(std::string_view t) {
   if (!s) return -1;
   const char* text = s->GetText();
   const char* code = s->Attribute("errorCode");
-  bool ok = text && std::strstr(text, "success") != nullptr;
+  std::string_view word = text ? std::string_view(text) : std::string_view();
+  while (!word.empty() && std::isspace(static_cast<unsigned char>(word.front()))) word.remove_prefix(1);
+  while (!word.empty() && std::isspace(static_cast<unsigned char>(word.back()))) word.remove_suffix(1);
+  bool ok = word == "success";
   if (code && std::strcmp(code, "0") != 0) ok = false;
   return ok ? 1 : 0;
 }

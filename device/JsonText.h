@@ -14,12 +14,31 @@ inline bool ParseJsonObject(const CStringA& s, Json::Value& root) {
   return ParseJsonText(s.GetString(), static_cast<size_t>(s.GetLength()), root) && root.isObject();
 }
 
-enum class JsonMember { NotObject, Absent, Text, Other };
-// Finds a member of the top-level object without building the document.
-JsonMember FindTopLevelString(std::string_view text, const char* key, std::string& value);
+// The verdict members of a reply, read without building the document: whether it is
+// JSON as ParseJsonText takes it (a UTF-8 byte-order mark, comments and text after
+// the value allowed), whether that is an object, and its top-level "status" and
+// "command" members (escapes undone) with the number of times each appears.
+struct strJsonVerdict {
+  bool bJson = false;
+  bool bObject = false;
+  int nStatus = 0;
+  bool bStatusText = false;  // the last "status" is a text
+  std::string strStatus;
+  int nCommand = 0;
+  bool bCommandText = false;
+  std::string strCommand;
+  // One "status", a text equal to the word.
+  bool StatusIs(const char* pszWord) const { return bObject && nStatus == 1 && bStatusText && strStatus == pszWord; }
+  // A duplicated "status" or "command" makes the reply a failure whatever it says.
+  bool Ambiguous() const { return nStatus > 1 || nCommand > 1; }
+};
+strJsonVerdict ReadReplyVerdict(std::string_view text);
 
-// 1 success, 0 failure when the XML reply has a status element; -1 when it has none.
+// 1 success, 0 failure when the XML reply has a status element (its whole text is
+// "success" and its error code, when given, is 0); -1 when it has none.
 int XmlStatusVerdict(std::string_view text);
+// The word "success" in the text, not as part of a longer word ("unsuccessful").
+bool HasSuccessWord(std::string_view text);
 
 // JSON string content of a UTF-8 text: quote, backslash and control characters escaped.
 std::string JsonEscapeUtf8(const std::string& strText);

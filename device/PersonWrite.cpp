@@ -132,6 +132,9 @@ JsonVerdict ReadJsonVerdict(const CStringA& strReply) {
   r.bJson = true;
   if (!root.isObject()) return r;
   r.bObject = true;
+  // A reply that names its command or status twice gives neither.
+  if (ReadReplyVerdict(std::string_view(strReply.GetString(), static_cast<size_t>(strReply.GetLength()))).Ambiguous())
+    return r;
   try {
     r.bCommand = MemberText(root, "command", r.strCommand);
     r.bStatus = MemberText(root, "status", r.strStatus);

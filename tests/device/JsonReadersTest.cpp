@@ -16,20 +16,40 @@ TEST(HasSuccess, FollowsTheParsedStatus) {
       {3, R"({"command":"x","status":"SUCCESS"})", TRUE},
       {3, R"({"status":"fail_uuid_not_exist","note":"SUCCESS"})", FALSE},  // the status decides
       {3, R"({"status":1,"m":"SUCCESS"})", FALSE},
-      {3, R"({"command":"x","result":"SUCCESS"})", TRUE},  // no status: the text
+      {3, R"({"command":"x","result":"SUCCESS"})", FALSE},  // JSON without a status
       {3, R"({"status":"success"})", FALSE},
+      {3, R"({"inner":{"status":"SUCCESS"}})", FALSE},  // only the top level speaks
+      {3, "\xEF\xBB\xBF{\"status\":\"fail\",\"m\":\"SUCCESS\"}", FALSE},
+      {3, "\xEF\xBB\xBF{\"status\":\"SUCCESS\"}", TRUE},
+      {3, "/* SUCCESS */ {\"status\":\"fail\"}", FALSE},
+      {3, "// note\n{\"status\":\"SUCCESS\"}", TRUE},
+      {3, R"({"status":"fail","status":"SUCCESS"})", FALSE},  // twice: no verdict
+      {3, R"({"status":"SUCCESS","status":"fail"})", FALSE},
+      {3, R"({"status":"SUCCESS","x":{"status":"a","status":"b"}})", TRUE},
+      {3, R"({"st\u0061tus":"fail","m":"SUCCESS"})", FALSE},
+      {3, R"({"status":"fail"} trailing SUCCESS)", FALSE},
       {3, "<html>SUCCESS</html>", TRUE},
+      {3, "{\"status\":\"SUCCESS\"", TRUE},  // not JSON: the text
       {3, "", FALSE},
       {10, "<config><status errorCode=\"0\">success</status></config>", TRUE},
+      {10, "<config><status> success\n</status></config>", TRUE},
       {10, "<config><status errorCode=\"4\">fail</status><c>success</c></config>", FALSE},
+      {10, "<config><status>unsuccessful</status></config>", FALSE},
+      {10, "<config><statusString>Not success</statusString></config>", FALSE},
       {10, "<config><x>SUCCESS</x></config>", FALSE},
       {10, "plain success text", TRUE},
+      {10, "plain unsuccessful text", FALSE},
   };
   for (const auto& c : cases) {
     CJsonParser p;
-  p.SetDeviceInfo(c.type, nullptr);
+    p.SetDeviceInfo(c.type, nullptr);
     EXPECT_EQ(c.expect, p.HasSuccess(c.reply)) << c.type << " " << c.reply;
   }
+  // Nesting far deeper than any reader's stack: parsed without recursion.
+  CJsonParser p;
+  p.SetDeviceInfo(3, nullptr);
+  const std::string deep = "{\"status\":\"fail\",\"x\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  EXPECT_FALSE(p.HasSuccess(A(deep + " SUCCESS")));
 }
 
 TEST(GetStatus, AcceptsBothCasesAndEmptiesItsOutputOnceParsed) {

@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"no command", R"({"status":"SUCCESS"})", 0, u"SUCCESS", u"SUCCESS"},
         ReplyCase{"no status", R"({"command":"remove_user"})", 0, u"Failed", u"Failed"},
         ReplyCase{"null status", R"({"command":"remove_user","status":null})", 0, u"Failed", u"Failed"},
+        ReplyCase{"status twice", R"({"command":"remove_user","status":"fail","status":"SUCCESS"})", 0, u"Failed",
+                  u"Failed"},
         ReplyCase{"not JSON", "<html>SUCCESS</html>", 0, u"Failed", u"Failed"},
         ReplyCase{"array", R"(["SUCCESS"])", 0, u"Unknown Error", u"Unknown Error"},
         ReplyCase{"no device", nullptr, 0, u"Connect Failed", u"old"}));

@@ -266,6 +266,17 @@ TEST(XmlPaging, ReadsPagesOfTen) {
   ASSERT_EQ(1, fc.DB_GetUserList(1, &count, &h.list, nullptr));
   EXPECT_EQ(1u, dev->RequestCount());
   EXPECT_TRUE(h.list.empty());
+
+  // A device that repeats one full page under a huge count: read once more, then done.
+  std::string page = "<config><l count=\"2147483647\">";
+  for (int i = 0; i < 10; ++i)
+    page += "<item><id>" + std::to_string(i) + "</id><name><![CDATA[N" + std::to_string(i) + "]]></name></item>";
+  page += "</l><status errorCode=\"0\">success</status></config>";
+  dev->SetOverride([&page](const zlfake::RecordedRequest&) -> std::optional<std::string> { return page; });
+  dev->ClearRequests();
+  ASSERT_EQ(1, fc.DB_GetUserList(1, &count, &h.list, nullptr));
+  EXPECT_EQ(2u, dev->RequestCount());
+  EXPECT_EQ(10u, h.list.size());
 }
 
 TEST(XmlFaces, KeepsTheDeviceRecordAndReadsPictures) {
