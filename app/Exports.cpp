@@ -18,8 +18,8 @@ namespace {
 
 // Guards theApp's handle list and the handles' running counts.
 std::mutex& ListLock() {
-  static std::mutex* m = new std::mutex;  // never destroyed: the unload may still look
-  return *m;
+  static std::mutex m;
+  return m;
 }
 
 // Holds g_hHandleListMutex for a scope: the serialization of the enrollment exports.

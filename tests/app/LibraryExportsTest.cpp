@@ -44,7 +44,11 @@ TEST(LibraryExports, OnlyTheEntriesAreVisible) {
   EXPECT_EQ(execute(h, &rec), 0);
   uninit(h);
   EXPECT_EQ(execute(h, &rec), 0);
+#if !defined(__SANITIZE_ADDRESS__)
+  // Under the leak checker the copy stays loaded: objects that the library keeps for
+  // the whole process would read as leaks once its code is gone.
   ::dlclose(lib);
+#endif
 }
 
 }  // namespace
