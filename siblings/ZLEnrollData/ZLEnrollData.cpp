@@ -232,9 +232,13 @@ ZLENROLLDATA_API int ZLEnrollData_SetData_WorkTime(int, int day, int on, int sh,
 ZLENROLLDATA_API int ZLEnrollData_GetWorkTimeData(int, int day, int* length, BYTE** slots) {
   std::lock_guard<std::recursive_mutex> l(g_mu);
   if (!g_s.open || day < 0 || day > 6) return 0;
-  static thread_local BYTE bytes[ZLENROLL_SLOTS_PER_DAY];
-  for (int s = 0; s < ZLENROLL_SLOTS_PER_DAY; ++s) bytes[s] = g_s.workTime[day][s] == '1' ? 1 : 0;
-  if (length) *length = ZLENROLL_SLOTS_PER_DAY;
+  // Two bits a slot, four slots a byte, the first slot in the top pair; an on slot
+  // sets both bits of its pair.
+  static thread_local BYTE bytes[ZLENROLL_SLOTS_PER_DAY / 4];
+  std::memset(bytes, 0, sizeof bytes);
+  for (int s = 0; s < ZLENROLL_SLOTS_PER_DAY; ++s)
+    if (g_s.workTime[day][s] == '1') bytes[s / 4] |= static_cast<BYTE>(3 << (6 - 2 * (s % 4)));
+  if (length) *length = ZLENROLL_SLOTS_PER_DAY / 4;
   if (slots) *slots = bytes;
   return 1;
 }

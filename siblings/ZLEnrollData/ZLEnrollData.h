@@ -34,7 +34,8 @@ ZLENROLLDATA_API int ZLEnrollData_GetRectPercent(int k, int* pKind, float* pFrac
 // Work time: switches the slots of [start, end) of a day (0 = Monday) on or off.
 ZLENROLLDATA_API int ZLEnrollData_SetData_WorkTime(int nSet, int nDay, int bOn, int nStartHour, int nStartSlot5,
                                                    int nEndHour, int nEndSlot5);
-// The 288 slot bytes (0 or 1) of a day of the work time.
+// A day of the work time: 72 bytes, slot s in bit 6 - 2 * (s % 4) of byte s / 4
+// (both bits of its pair set when on).
 ZLENROLLDATA_API int ZLEnrollData_GetWorkTimeData(int nSet, int nDay, int* pLength, BYTE** ppSlots);
 ZLENROLLDATA_API int ZLEnrollData_SaveDataToDB(int nWhat, int nReserved1, int nReserved2);
 

@@ -131,11 +131,12 @@ TEST(ScheduleDb, SetsSegmentsAndWorkTime) {
   int len = 0;
   BYTE* slots = nullptr;
   ASSERT_TRUE(ZLEnrollData_GetWorkTimeData(0, 2, &len, &slots));
-  ASSERT_EQ(288, len);
-  EXPECT_EQ(0, slots[101]);
-  EXPECT_EQ(1, slots[102]);  // 08:30
-  EXPECT_EQ(1, slots[107]);
-  EXPECT_EQ(0, slots[108]);  // 09:00
+  ASSERT_EQ(72, len);
+  auto on = [&](int s) { return (slots[s / 4] >> (6 - 2 * (s % 4))) & 1; };
+  EXPECT_EQ(0, on(101));
+  EXPECT_EQ(1, on(102));  // 08:30
+  EXPECT_EQ(1, on(107));
+  EXPECT_EQ(0, on(108));  // 09:00
   ASSERT_TRUE(ZLEnrollData_GetTimeScheduleData(4, &days, &codes, name));  // the sets survived the save
   ZLEnrollData_Delete();
   ZLEnrollUI_ReleaseScheduleDB(db);

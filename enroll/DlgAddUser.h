@@ -1,0 +1,41 @@
+#pragma once
+// CDlgAddUser: asks for the name of a new person, lets the consent form record the
+// person's consent and returns the person with a new UUID.
+#include "FaceRecords.h"
+#include "afxwin.h"
+
+#define IDD_ADD_USER 4004
+#define IDD_ADD_USER_RTL 4095
+#define IDC_AU_NAME 4003
+#define IDC_AU_NAME_LABEL 4006
+
+// The consent form record the consent library fills (92 bytes on its home platform).
+struct strConsentFormRecord {
+  const WCHAR* pszProduct;   // offset 0
+  BYTE reserved1[36];
+  const WCHAR* pszPerson;    // offset 44 there; the natural place here
+  BYTE reserved2[40];
+};
+
+class CDlgAddUser : public CDialog {
+  DECLARE_DYNAMIC(CDlgAddUser)
+ public:
+  explicit CDlgAddUser(UINT nIDTemplate, CWnd* pParent = nullptr);
+  ~CDlgAddUser() override;
+
+  CString m_strName;
+  int m_nDeviceType = 0;
+  int (*m_pfnNameCheck)(CString) = nullptr;
+  strFaceUser m_User;
+
+  BOOL OnInitDialog() override;
+  void InitTexts();
+  // The product label of the consent form from the host executable's base name.
+  static CString ProductLabel(const CString& strBaseName);
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnBnClickedOk();
+  afx_msg void OnBnClickedCancel() { CDialog::OnCancel(); }
+  DECLARE_MESSAGE_MAP()
+};
