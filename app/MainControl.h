@@ -67,6 +67,10 @@ class CMainControl {
   int LoadAccessDb();
   int OnGwdRemoteEnroll(ZL_CMD* pCmd);
 
+  // The person editor behind ZLFace_DoModal and ZLFace_DoModal2 (EditorExports.cpp):
+  // 0 when it ran, 2 when its set-up refused the device.
+  int RunUserDialog(strHostDevice0 dev, const BYTE* pFrame, int nWidth, int nHeight);
+
   // Relayed device commands (RelayedCommands.cpp).
   int OnHostLinkPacket(ZL_CMD* pCmd);
 

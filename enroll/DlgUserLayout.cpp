@@ -201,9 +201,12 @@ void CDlgUser::LayoutByDeviceType() {
   }
 
   // Every type: widen by the shift of the fields, grow by the larger buttons.
+  // The field frame ends where the face frame begins.
   CRect field = rectOf(IDC_PE_FIELD_FRAME);
+  const int nFieldHeight = nLastBottom + 4 - field.top;
   GetDlgItem(IDC_PE_FIELD_FRAME)
-      ->SetWindowPos(nullptr, 0, 0, field.Width() + dxFields, field.Height(), SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+      ->SetWindowPos(nullptr, 0, 0, field.Width() + dxFields, nFieldHeight > 0 ? nFieldHeight : field.Height(),
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   MoveControl(IDC_PE_TIP, dxFields, 0, 0);
   MoveControl(IDOK, dxFields, nGrow, 0);
   MoveControl(IDCANCEL, dxFields, nGrow, 0);

@@ -38,14 +38,13 @@ ZL_RESOURCES(DlgUser) {
   // Controls by dialog unit: the row pitch of the fields is 18.
   Layout l(4000, 4116, 347, 362, u"Face Enrollment");
   l.Place(7, 7, 118, 326, Frame(4074))
-      .Place(12, 12, 62, 10, Label(4028, u"Enrolled Face No. : "))
-      .Place(76, 12, 44, 10, Label(4029, u"Max. : "))
-      .Place(12, 24, 108, 276, Report(4000, LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING | LVS_NOCOLUMNHEADER))
+      .Place(12, 12, 108, 9, Label(4028, u"Enrolled Face No. : "))
+      .Place(12, 22, 108, 9, Label(4029, u"Max. : "))
+      .Place(12, 34, 108, 266, Report(4000, LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING | LVS_NOCOLUMNHEADER))
       .Place(12, 305, 24, 22, Push(4001, u"Add"))
       .Place(40, 305, 24, 22, Push(4002, u"Remove"))
       .Place(68, 305, 24, 22, Push(4014, u"Search"))
       .Place(130, 7, 210, 178, Frame(4070));
-  struct Row { int label; const char16_t* text; };
   const short x0 = 136, xc = 200, wc = 132;
   l.Place(x0, 16, 60, 10, Label(4006, u"Name")).Place(xc, 14, wc, 12, Edit(4003));
   l.Place(x0, 34, 60, 10, Label(4008, u"Group")).Place(xc, 32, wc - 20, 12, DropList(4007, 120))

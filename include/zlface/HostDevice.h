@@ -109,3 +109,13 @@ void CopyHostText(char (&dst)[260], const char* src);
 strHostDevice* ConvertHostRecords(int nCount, const void* pHosts, int nLayout,
                                   ZL_CMD_CALLBACK* pHostCmd, HANDLE* phMutex);
 
+
+// The person editor: the first argument is not read. 0 the window ran, 2 its set-up
+// refused the device. The frame is packed YUYV 4:2:2, width x height x 2 bytes.
+typedef int (*PFN_ZLFace_DoModal)(void* pUnused, strHostDevice0 dev);
+typedef int (*PFN_ZLFace_DoModal2)(void* pUnused, strHostDevice0 dev, const BYTE* pFrame, int nWidth, int nHeight);
+extern "C" {
+__declspec(dllexport) int ZLFace_DoModal(void* pUnused, strHostDevice0 dev);
+__declspec(dllexport) int ZLFace_DoModal2(void* pUnused, strHostDevice0 dev, const BYTE* pFrame, int nWidth,
+                                          int nHeight);
+}
