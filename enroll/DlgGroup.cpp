@@ -174,6 +174,7 @@ BOOL CDlgGroup::OnInitDialog() {
       m_ColorButtons[i].Create(u"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, br, this, IDC_GROUP_COLOR_FIRST + i);
       if (i == 0) {
         m_ColorButtons[i].SetIcon(kNoColorIconOver, kNoColorIcon);
+        SetButtonBackground(m_ColorButtons[i], back);
       } else {
         m_ColorButtons[i].SetIcon(kColorIconOver, kColorIcon);
         SetButtonBackground(m_ColorButtons[i], kColors[i]);

@@ -12,12 +12,14 @@
 
 namespace {
 
+constexpr UINT kPiece = BACKUP_COPY_PIECE;
+
 // Copies nBytes from the source's position into the open target (or passes them over
 // when pTarget is NULL). FALSE when the source runs short.
 bool CopyPiecewise(CFile& src, CFile* pTarget, ULONGLONG nBytes, bool* pWriteFailed) {
   BYTE piece[BACKUP_COPY_PIECE];
   while (nBytes > 0) {
-    const UINT want = nBytes > BACKUP_COPY_PIECE ? BACKUP_COPY_PIECE : static_cast<UINT>(nBytes);
+    const UINT want = nBytes > kPiece ? kPiece : static_cast<UINT>(nBytes);
     if (!pTarget) {
       if (src.Seek(static_cast<LONGLONG>(nBytes), CFile::current) == static_cast<ULONGLONG>(-1)) return false;
       return true;
@@ -119,7 +121,7 @@ int CBackupFileReader::Read(const CString& strPath, int nTargetType, const CStri
           pkg.resize(dataAt + static_cast<size_t>(nData));
           BYTE* p = pkg.data() + dataAt;
           for (ULONGLONG todo = static_cast<ULONGLONG>(nData); todo > 0;) {
-            const UINT want = todo > BACKUP_COPY_PIECE ? BACKUP_COPY_PIECE : static_cast<UINT>(todo);
+            const UINT want = todo > kPiece ? kPiece : static_cast<UINT>(todo);
             if (f.Read(p, want) != want) return DBJOB_CORRUPT;
             p += want;
             todo -= want;

@@ -10,6 +10,10 @@
 #include "FaceGroupConfig.h"
 #include "Utf8Text.h"
 
+namespace {
+constexpr UINT kPiece = BACKUP_COPY_PIECE;
+}  // namespace
+
 CString GetGroupConfigPath() {
   CString s;
   s.Format(u"%s/%s", GetConfigDir().GetString(), u"ZLFaceGroup.ini");
@@ -58,7 +62,7 @@ BOOL CBackupFileWriter::WriteArchive(const void* pData, size_t nBytes) {
   if (!m_file.IsOpen()) return FALSE;
   const BYTE* p = static_cast<const BYTE*>(pData);
   while (nBytes > 0) {
-    const UINT n = nBytes > BACKUP_COPY_PIECE ? BACKUP_COPY_PIECE : static_cast<UINT>(nBytes);
+    const UINT n = nBytes > kPiece ? kPiece : static_cast<UINT>(nBytes);
     if (!m_file.Write(p, n)) return FALSE;
     p += n;
     nBytes -= n;
