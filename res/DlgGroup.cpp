@@ -46,15 +46,12 @@ ZL_RESOURCES(DlgGroup) {
       .Place(199, 163, 22, 20, Push(IDCANCEL, u"", kIconButton))
       .Register();
 
-  // {hovered, normal, disabled}; style flag 1 first, then the other style.
+  // {hovered, normal, disabled}; style flag 1 first, then the other style. The OK and
+  // Cancel sets are the person editor's (res/DlgUser.cpp).
   const struct {
     IconIds small, large;
     Glyph glyph;
   } buttons[] = {
-      {{4153, 4152, 4184}, {4201, 4200, 4213}, glyph::Check},
-      {{4017, 4016, 4178}, {4109, 4110, 4181}, glyph::Check},
-      {{4155, 4154, 4185}, {4203, 4202, 4214}, glyph::Cross},
-      {{4019, 4018, 4179}, {4111, 4112, 4182}, glyph::Cross},
       {{4157, 4156, 4183}, {4205, 4204, 4212}, glyph::Plus},
       {{4042, 4041, 4177}, {4127, 4128, 4180}, glyph::Plus},
       {{4232, 4233, 4231}, {4235, 4236, 4234}, glyph::Minus},
