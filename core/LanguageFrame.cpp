@@ -17,6 +17,7 @@ struct LanguageState {
   std::mutex lock;
   std::shared_ptr<CLanguage> sp;
   std::weak_ptr<CLanguage> wp;
+  bool missing = false;  // the file did not load: not tried again until the frame is released
 };
 LanguageState& State() {
   static LanguageState* s = new LanguageState;
@@ -45,13 +46,19 @@ BOOL EnsureLanguage() {
   {
     std::lock_guard<std::mutex> lock(State().lock);
     if (State().sp) return TRUE;
+    if (State().missing) return FALSE;
   }
-  g_pLangFont = nullptr;
   CString path;
   path.Format(u"%s/FaceConfig.xml", GetModuleDir().GetString());
   auto lang = std::make_shared<CLanguage>();
-  if (!lang->Load(path)) return FALSE;
+  const bool loaded = lang->Load(path);
   std::lock_guard<std::mutex> lock(State().lock);
+  if (State().sp) return TRUE;  // another caller was first
+  if (!loaded) {
+    State().missing = true;
+    g_pLangFont = nullptr;
+    return FALSE;
+  }
   State().sp = lang;
   State().wp = lang;
   g_pLanguage = lang.get();
@@ -65,6 +72,7 @@ void ReleaseLanguage() {
   {
     std::lock_guard<std::mutex> lock(State().lock);
     dropped.swap(State().sp);
+    State().missing = false;
     g_pLanguage = nullptr;
     g_pLangFont = nullptr;
   }

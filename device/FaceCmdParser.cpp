@@ -418,6 +418,8 @@ int CFaceCmdParser::DB_GetUserFaces(strUserFaces* pNode, int nLimit) {
     }
     case 9: {
       if (!m_pVMSParser) return 0;
+      // As for removal: a cut UUID could name someone else.
+      if (pNode->user.strUUID.GetLength() > 259) return 0;
       strVMSUserKey key{};
       key.wKind = 3;
       CopyWideText(key.szUUID, 260, pNode->user.strUUID);

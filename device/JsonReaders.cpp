@@ -8,6 +8,7 @@
 #include "JsonText.h"
 #include "TextConv.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -304,8 +305,10 @@ strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, i
   std::string_view t = View(strReply);
   if (pnRecords) *pnRecords = 0;
   nCount = 0;
+  bool counted = true;  // the device gave its count
   if (m_nDeviceType == 3 || m_nDeviceType == 8) {
     size_t k = t.find("\"total_count\"");
+    counted = k != std::string_view::npos;
     if (k != std::string_view::npos) {
       size_t colon = t.find(':', k);
       if (colon != std::string_view::npos) {
@@ -317,11 +320,16 @@ strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, i
     for (size_t at = t.find("UUID"); at != std::string_view::npos; at = t.find("UUID", at + 4)) ++nCount;
   }
   if (nCount < 0) nCount = 0;
-  if (!bBuild || nCount == 0) return nullptr;
-
-  size_t open;
   size_t nl = t.find("\"namelist\":");
-  open = t.find('[', nl == std::string_view::npos ? 0 : nl);
+  const size_t open = t.find('[', nl == std::string_view::npos ? 0 : nl);
+  if (!counted && open != std::string_view::npos) {
+    // No count from the device: the people its list holds.
+    WalkList(t, open, [&](std::string_view e) {
+      if (e.find("\"UUID\"") != std::string_view::npos && nCount < INT_MAX) ++nCount;
+      return true;
+    });
+  }
+  if (!bBuild || nCount == 0) return nullptr;
   if (open == std::string_view::npos) return nullptr;
 
   // The array holds no more records than the reply has elements.
@@ -345,6 +353,7 @@ strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, i
     return true;
   });
   if (pnRecords) *pnRecords = read;
+  if (!counted) nCount = read;
   return users;
 }
 

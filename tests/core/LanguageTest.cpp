@@ -177,6 +177,9 @@ TEST_F(LanguageFrame, EnsureLoadsOnceAndReleaseDrops) {
   EXPECT_EQ(u"Default", GetLangText(u"Orvanel", u"Default"));
   WriteConfig();
   LangIdScope id("0x0401");
+  // A missing file is not looked for again until the frame is released.
+  EXPECT_FALSE(EnsureLanguage());
+  ReleaseLanguage();
   ASSERT_TRUE(EnsureLanguage());
   CLanguage* first = g_pLanguage;
   ASSERT_NE(nullptr, first);

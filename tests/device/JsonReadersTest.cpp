@@ -124,14 +124,15 @@ TEST(ParseUserList, CountsAndBoundsTheArray) {
       {3, R"({"total_count":-5,"namelist":[{"UUID":"a"}]})", 0, 0},
       {8, R"({"total_count":1000000000,"namelist":[{"UUID":"a"},{"UUID":"b"}]})", 1000000000, 2},
       {3, R"({"total_count":2,"namelist":[{"UUID":"a"},{"UUID":"b"},{"UUID":"c"}]})", 2, 2},
-      {3, R"({"namelist":[{"UUID":"a"}]})", 0, 0},
+      {3, R"({"namelist":[{"UUID":"a"},{"x":1},{"UUID":"b"}]})", 2, 2},  // no total: the people read
+      {8, R"({"namelist":[]})", 0, 0},
       {1, R"({"namelist":[{"UUID":"a","info":{"name":"UUID"}}]})", 2, 1},
       {4, R"({"x":[{"UUID":"a"}]})", 1, 1},  // no namelist member: the first bracket
       {5, R"({"UUID":"a"})", 1, 0},          // no list at all
   };
   for (const auto& c : cases) {
     CJsonParser p;
-  p.SetDeviceInfo(c.type, nullptr);
+    p.SetDeviceInfo(c.type, nullptr);
     Users u;
     Parse(p, c.reply, u);
     EXPECT_EQ(c.count, u.count) << c.reply;

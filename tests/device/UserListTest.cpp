@@ -349,6 +349,14 @@ TEST(HostApplication, ListsCountsAndFaces) {
   EXPECT_EQ(522u, pk.back().data.size());
   EXPECT_EQ(3, pk.back().data[0]);
   EXPECT_EQ("h2", zlfake::FixedUtf16ToUtf8(pk.back().data.data() + 2, 260));
+
+  // A UUID too long for the request is refused, not cut to someone else's.
+  strFaceUser longId;
+  longId.strUUID = CString(u'h', 260);
+  strUserFaces tooLong(&longId, 1);
+  const size_t sent = host.Packets().size();
+  EXPECT_EQ(0, fc.DB_GetUserFaces(&tooLong, 0));
+  EXPECT_EQ(sent, host.Packets().size());
 }
 
 TEST(HostApplication, TrustsNoLengths) {
