@@ -68,6 +68,11 @@ void strUserFaces::SetWelcomeImage(int nState_, const CStringA& strImage) {
   pWelcome->nState = nState_;
 }
 
+void strUserFaces::DropImages() {
+  for (strFaceImage* p : faces) p->DropImages();
+  if (pWelcome) pWelcome->DropImages();
+}
+
 void strUserFaces::ClearFaces() {
   for (strFaceImage* p : faces) delete p;
   faces.clear();

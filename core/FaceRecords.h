@@ -3,11 +3,44 @@
 // readers: people, face images, user-list nodes, event-log rows and groups.
 #include "afx.h"
 
+#include <atomic>
 #include <list>
 
 namespace Gdiplus {
 class Bitmap;
+class Image;
 }
+
+// The owned picture of a face record. It reads like the bitmap pointer it stands
+// for (null test, ->, conversion, assignment, delete), but a picture given as image
+// text is decoded only when it is first used, and can be dropped again to keep
+// just the text. Assigning a pointer replaces the held one without deleting it,
+// as with a plain pointer. First use may come from several threads at once.
+class FaceBitmap {
+ public:
+  explicit FaceBitmap(const CStringA* pText) : m_pText(pText) {}
+  ~FaceBitmap();
+  FaceBitmap(const FaceBitmap&) = delete;
+  FaceBitmap& operator=(const FaceBitmap&) = delete;
+
+  Gdiplus::Bitmap* get() const;
+  operator Gdiplus::Bitmap*() const { return get(); }
+  Gdiplus::Bitmap* operator->() const { return get(); }
+  FaceBitmap& operator=(Gdiplus::Bitmap* p);
+
+  // A picture is there (decoded or waiting to be): no decoding needed to tell.
+  bool HasImage() const { return m_pending.load(std::memory_order_acquire) || m_p.load(std::memory_order_acquire); }
+  bool IsDecoded() const { return m_p.load(std::memory_order_acquire) != nullptr; }
+  // The held picture is deleted; the text is decoded at the next use.
+  void SetPending();
+  // Frees a decoded picture that the text can give again. Nothing may use it then.
+  void Drop();
+
+ private:
+  const CStringA* m_pText;
+  mutable std::atomic<Gdiplus::Bitmap*> m_p{nullptr};
+  mutable std::atomic<bool> m_pending{false};
+};
 
 // No colour (groups and group mappings).
 #define ZL_GROUP_NO_COLOR 0x123456
@@ -44,8 +77,8 @@ struct strFaceImage {
   int nFaceNo;               // running number within the person; 0 for the welcome image
   int bFromDevice;           // 1 read from the device, 0 added here and not yet sent
   int nState;                // 0 unchanged, 2 to be removed, 3 new or replaced
-  Gdiplus::Bitmap* pImage;   // owned; decoded from strImage
   CStringA strImage;         // the image file as Base64 text
+  FaceBitmap pImage;         // owned; decoded from strImage on first use
   CString strName;           // the path it was loaded from; empty for device images
 
   strFaceImage(int bFromDevice, int nFaceNo, const CString& strName, const CStringA& strImage);
@@ -54,8 +87,22 @@ struct strFaceImage {
   strFaceImage& operator=(const strFaceImage&) = delete;
 
   // An empty text changes nothing; otherwise it becomes the image text and is
-  // decoded into a new bitmap (kept even when its status reports a failure).
+  // decoded into a new bitmap (kept even when its status reports a failure) when
+  // the picture is first used.
   void DecodeBase64Bitmap(const CStringA& strText);
+
+  // The picture decoded at about the given size, fitted into it with its aspect
+  // kept (JPEG is scaled while decoding); kept until another size is asked for or
+  // the images are dropped. NULL when there is no picture or it does not decode.
+  Gdiplus::Image* GetThumbnail(int nWidth, int nHeight);
+  // Frees the decoded picture and thumbnail; the image text stays.
+  void DropImages();
+  // A new image text with its decoded picture (owned from now on).
+  void SetImage(const CStringA& strText, Gdiplus::Bitmap* pDecoded);
+
+ private:
+  Gdiplus::Image* m_pThumb = nullptr;
+  int m_nThumbW = 0, m_nThumbH = 0;
 };
 
 typedef std::list<strFaceImage*> FaceImageList;
@@ -80,6 +127,8 @@ struct strUserFaces {
   int AddFace(int bFromDevice, const CString& strName, const CStringA& strImage);
   void SetWelcomeImage(int nState, const CStringA& strImage);
   void ClearFaces();
+  // Frees the decoded pictures of every face and the welcome image; texts stay.
+  void DropImages();
   // 0 when the UUID differs; otherwise takes over the edited fields and returns 1.
   int MergeUser(const strFaceUser* pUser);
 };

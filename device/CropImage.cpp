@@ -93,9 +93,7 @@ BOOL CropImageToTempFile(strFaceImage* pImage, RECT* pRect, BOOL bLimitSize) {
   CStringA text = LoadFaceImageBase64(file, 0, 0);
   if (text.IsEmpty()) return FALSE;
 
-  pImage->strImage = text;
-  delete pImage->pImage;
-  pImage->pImage = scaled ? scaled.release() : clone.release();
+  pImage->SetImage(text, scaled ? scaled.release() : clone.release());
   pImage->nState = 3;
   return TRUE;
 }

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <utility>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -331,17 +332,19 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
     }
     case 2: {
       CString ini = StoreIndexPath();
-      int entries = personwrite::StoreEntryCount(ini);
       if (!bWantList) {
-        count = entries;
+        count = personwrite::StoreEntryCount(ini);
         return 1;
       }
+      const personwrite::StoreIndex index(ini);
+      // One person per distinct name, in the order of their first entries.
       std::vector<CString> names;
-      for (int n = 1; n <= entries; ++n) {
-        CString name = personwrite::StoreEntryName(ini, n);
-        bool seen = false;
-        for (const auto& k : names) seen = seen || k == name;
-        if (!seen) names.push_back(name);
+      std::unordered_set<std::u16string> seen;
+      // Entries past the last name key all read as "null": one more look covers them.
+      const int last = index.Count() > index.KeyedCount() ? index.KeyedCount() + 1 : index.Count();
+      for (int n = 1; n <= last; ++n) {
+        const CString& name = index.Name(n);
+        if (seen.emplace(name.GetString(), static_cast<size_t>(name.GetLength())).second) names.push_back(name);
       }
       if (pList) {
         ClearUserList(pList);
@@ -441,10 +444,9 @@ int CFaceCmdParser::DB_GetUserFaces(strUserFaces* pNode, int nLimit) {
       return 1;
     }
     case 2: {
-      CString ini = StoreIndexPath();
-      int entries = personwrite::StoreEntryCount(ini);
-      for (int n = 1; n <= entries; ++n) {
-        if (personwrite::StoreEntryName(ini, n) != pNode->user.strUUID) continue;
+      const personwrite::StoreIndex index(StoreIndexPath());
+      for (int n = 1; n <= index.Count(); ++n) {
+        if (index.Name(n) != pNode->user.strUUID) continue;
         std::string bytes;
         if (!ReadWholeFile(StorePicturePath(n), bytes) || bytes.empty()) continue;
         pNode->AddFace(1, CString(), Base64Encode(reinterpret_cast<const BYTE*>(bytes.data()),

@@ -185,12 +185,78 @@ int StoreEntryCount(const CString& ini) {
   return static_cast<int>(::GetPrivateProfileIntW(u"SETUP", u"db_num", 0, ini.GetString()));
 }
 
-CString StoreEntryName(const CString& ini, int n) {
-  CString key;
-  key.Format(u"Name_%d", n);
-  WCHAR buf[261] = {};
-  ::GetPrivateProfileStringW(u"DATA NAME", key.GetString(), u"null", buf, 260, ini.GetString());
-  return CString(buf);
+namespace {
+
+// The entry number of a key "Name_<n>" (case-insensitive, n written as Name_%d
+// writes it), or 0.
+int NameKeyNumber(const char16_t* p, size_t len) {
+  static const char kPrefix[] = "name_";
+  if (len < 6 || len > 15) return 0;
+  for (int i = 0; i < 5; ++i) {
+    char16_t c = p[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    if (c != static_cast<char16_t>(kPrefix[i])) return 0;
+  }
+  if (p[5] == u'0') return 0;
+  long long n = 0;
+  for (size_t i = 5; i < len; ++i) {
+    if (p[i] < u'0' || p[i] > u'9') return 0;
+    n = n * 10 + (p[i] - u'0');
+  }
+  return n > 0x7FFFFFFF ? 0 : static_cast<int>(n);
+}
+
+// A value as the profile call gives it: one pair of matching quotes dropped,
+// cut at 259 characters.
+CString ProfileValue(const char16_t* p, size_t len) {
+  if (len >= 2 && (p[0] == u'"' || p[0] == u'\'') && p[len - 1] == p[0]) {
+    ++p;
+    len -= 2;
+  }
+  if (len > 259) len = 259;
+  return CString(p, static_cast<int>(len));
+}
+
+}  // namespace
+
+StoreIndex::StoreIndex(const CString& ini) : m_null(u"null") {
+  m_nCount = StoreEntryCount(ini);
+  if (m_nCount <= 0) {
+    m_nCount = 0;
+    return;
+  }
+  // The section in one read; a larger buffer while it comes back cut.
+  std::vector<WCHAR> buf(1 << 16);
+  DWORD got = 0;
+  for (;;) {
+    got = ::GetPrivateProfileSectionW(u"DATA NAME", buf.data(), static_cast<DWORD>(buf.size()), ini.GetString());
+    if (got + 2 < buf.size() || buf.size() >= (1u << 28)) break;
+    buf.resize(buf.size() * 2);
+  }
+  std::vector<bool> seen;
+  for (size_t at = 0; at < got && buf[at];) {
+    const char16_t* item = buf.data() + at;
+    size_t len = 0;
+    while (at + len < got && item[len]) ++len;
+    at += len + 1;
+    size_t eq = 0;
+    while (eq < len && item[eq] != u'=') ++eq;
+    const int n = NameKeyNumber(item, eq);
+    if (n <= 0 || n > m_nCount) continue;
+    const size_t i = static_cast<size_t>(n - 1);
+    if (i >= m_names.size()) {
+      m_names.resize(i + 1, m_null);
+      seen.resize(i + 1, false);
+    }
+    if (seen[i]) continue;  // the first key of that name counts
+    seen[i] = true;
+    m_names[i] = eq < len ? ProfileValue(item + eq + 1, len - eq - 1) : CString();
+  }
+}
+
+const CString& StoreIndex::Name(int n) const {
+  if (n >= 1 && static_cast<size_t>(n) <= m_names.size()) return m_names[static_cast<size_t>(n - 1)];
+  return m_null;
 }
 
 bool FaceSize(const strFaceImage* pFace, int& w, int& h) {

@@ -6,6 +6,7 @@
 #include "afx.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace personwrite {
 
@@ -47,7 +48,22 @@ CStringA CutAnsi(const CString& strText, int nMaxBytes);
 
 // The local engine's index file: db_num and the names of its entries.
 int StoreEntryCount(const CString& strIndexPath);
-CString StoreEntryName(const CString& strIndexPath, int nEntry);
+
+// The whole index read at once: the names of the entries 1 to db_num, each as the
+// profile call reads it with room for 259 characters ("null" for a missing key).
+class StoreIndex {
+ public:
+  explicit StoreIndex(const CString& strIndexPath);
+  int Count() const { return m_nCount; }
+  const CString& Name(int nEntry) const;  // 1 .. Count()
+  // Entries above this number have no name key and read as "null".
+  int KeyedCount() const { return static_cast<int>(m_names.size()); }
+
+ private:
+  int m_nCount = 0;
+  std::vector<CString> m_names;  // entries 1 .. m_names.size(); later ones read as "null"
+  CString m_null;
+};
 
 // The face's image size in pixels; false without a usable image.
 bool FaceSize(const strFaceImage* pFace, int& nWidth, int& nHeight);

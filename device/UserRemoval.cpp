@@ -101,12 +101,17 @@ int CFaceCmdParser::DB_RemoveUser(strUserFaces* pNode, strLog* pLog, int bKeepLo
     const CString& uuid = pNode->user.strUUID;
     int lastMatches = -1;
     for (;;) {
-      int count = StoreEntryCount(ini);
+      const StoreIndex index(ini);
       int first = 0, matches = 0;
-      for (int n = 1; n <= count; ++n) {
-        if (StoreEntryName(ini, n) != uuid) continue;
+      const int keyed = index.Count() < index.KeyedCount() ? index.Count() : index.KeyedCount();
+      for (int n = 1; n <= keyed; ++n) {
+        if (index.Name(n) != uuid) continue;
         if (!first) first = n;
         ++matches;
+      }
+      if (keyed < index.Count() && uuid == u"null") {  // the entries without a name key
+        if (!first) first = keyed + 1;
+        matches += index.Count() - keyed;
       }
       if (!first) break;
       // An engine that leaves the entries in place would be asked again without end.

@@ -181,10 +181,10 @@ int CFaceCmdParser::DB_UpdateUser(strUserFaces* pNode, CString strSchedule, strL
     // A line break in a value would start new lines (keys, sections) of the name file.
     if (u.strName.Find(u'\r') >= 0 || u.strName.Find(u'\n') >= 0) return 0;
     const CString ini = StoreIndexPath();
-    const int count = StoreEntryCount(ini);
+    const StoreIndex index(ini);
     int renamed = 0;
-    for (int n = 1; n <= count; ++n) {
-      if (StoreEntryName(ini, n) != u.strUUID) continue;
+    for (int n = 1; n <= index.Count(); ++n) {
+      if (index.Name(n) != u.strUUID) continue;
       CString key;
       key.Format(u"Name_%d", n);
       if (::WritePrivateProfileStringW(u"DATA NAME", key.GetString(), u.strName.GetString(), ini.GetString())) ++renamed;

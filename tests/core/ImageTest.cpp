@@ -151,6 +151,47 @@ TEST_F(ImageTest, FaceImageDecodesAndReplacesItsBitmap) {
   EXPECT_EQ(10u, face.pImage->GetHeight());
 }
 
+// A face keeps only its text until the picture is used; dropping gives the memory
+// back and the next use decodes again; thumbnails come at the asked size, aspect
+// kept, also for pictures that are not JPEG.
+TEST_F(ImageTest, FacePictureIsDecodedOnUseAndCanBeDropped) {
+  const CStringA a(B64(MakeJpeg(640, 480, 90)).c_str());
+  strFaceImage face(1, 0, CString(), a);
+  EXPECT_TRUE(face.pImage.HasImage());
+  EXPECT_FALSE(face.pImage.IsDecoded());
+  Gdiplus::Image* thumb = face.GetThumbnail(64, 64);
+  ASSERT_NE(nullptr, thumb);
+  EXPECT_EQ(64u, thumb->GetWidth());
+  EXPECT_EQ(48u, thumb->GetHeight());
+  EXPECT_FALSE(face.pImage.IsDecoded());  // the thumbnail needs no full picture
+  EXPECT_EQ(thumb, face.GetThumbnail(64, 64));
+  EXPECT_EQ(640u, face.pImage->GetWidth());
+  face.DropImages();
+  EXPECT_FALSE(face.pImage.IsDecoded());
+  EXPECT_EQ(a, face.strImage);
+  EXPECT_EQ(480u, face.pImage->GetHeight());
+
+  // Many threads using one new face at once get one picture.
+  strFaceImage shared(1, 1, CString(), a);
+  std::vector<std::thread> users;
+  std::vector<Gdiplus::Bitmap*> seen(8);
+  for (int i = 0; i < 8; ++i) users.emplace_back([&, i] { seen[static_cast<size_t>(i)] = shared.pImage; });
+  for (auto& t : users) t.join();
+  for (auto* p : seen) EXPECT_EQ(seen[0], p);
+
+  CImage png;
+  ASSERT_TRUE(png.Create(30, 60, 24));
+  ASSERT_EQ(S_OK, png.Save(W(Path("p.png")).GetString()));
+  strFaceImage other(0, 2, CString(), CStringA(B64(zltest::ReadFile(Path("p.png"))).c_str()));
+  Gdiplus::Image* t2 = other.GetThumbnail(20, 20);
+  ASSERT_NE(nullptr, t2);
+  EXPECT_EQ(10u, t2->GetWidth());
+  EXPECT_EQ(20u, t2->GetHeight());
+
+  strFaceImage junk(0, 3, CString(), CStringA(B64("no picture").c_str()));
+  EXPECT_EQ(nullptr, junk.GetThumbnail(20, 20));
+}
+
 TEST_F(ImageTest, WelcomeImageStates) {
   strFaceUser u;
   u.strUUID = u"1";

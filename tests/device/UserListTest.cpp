@@ -2,6 +2,7 @@
 // application and the local engine store.
 #include "DeviceTestUtil.h"
 #include "FakeHost.h"
+#include "PersonWrite.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -468,6 +469,30 @@ TEST_F(LocalStore, MissingKeysReadAsNullAndCameraPicksTheFolder) {
   ASSERT_EQ(1, fc.DB_GetUserList(1, &count, &h.list, nullptr));
   ASSERT_EQ(2u, h.list.size());
   EXPECT_EQ(u"null", h.At(1)->user.strName);
+}
+
+// The index read in one go gives every entry exactly what the profile call gives
+// for its key: key case, number spelling, quotes, repeated keys, an entry without
+// '=', long values, keys beyond db_num, other sections and a second DATA NAME.
+TEST(LocalStoreIndex, ReadsEachEntryAsTheProfileCallDoes) {
+  const std::string path = zltest::TempDir() + "/FaceName.ini";
+  const std::string longName(300, 'x');
+  zltest::WriteFile(path, "[SETUP]\r\ndb_num=9\r\n[DATA NAME]\r\nname_1=lower key\r\nName_02=leading zero\r\n"
+                          "Name_3 = \"quoted\" \r\nName_3=second\r\nName_4\r\nName_5=" + longName +
+                          "\r\nName_6=a=b\r\nName_10=beyond\r\n; Name_7=comment\r\n[OTHER]\r\nName_7=other\r\n"
+                          "[data name]\r\nName_8=second section\r\n");
+  const CString ini = W(path);
+  const personwrite::StoreIndex index(ini);
+  ASSERT_EQ(9, index.Count());
+  for (int n = 1; n <= index.Count(); ++n) {
+    CString key;
+    key.Format(u"Name_%d", n);
+    WCHAR buf[261] = {};
+    ::GetPrivateProfileStringW(u"DATA NAME", key.GetString(), u"null", buf, 260, ini.GetString());
+    EXPECT_EQ(CString(buf), index.Name(n)) << n;
+  }
+  EXPECT_EQ(u"quoted", index.Name(3));
+  EXPECT_EQ(u"null", index.Name(2));
 }
 
 TEST(LocalStoreMissing, NoEngineStillConstructs) {
