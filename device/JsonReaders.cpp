@@ -183,121 +183,126 @@ struct TokenizerContext {
   CJsonParser* self;
   strFaceUser* user;
   std::string key, value;
+  // One person's text, and where each of its opening braces and brackets closes
+  // (the closer's index + 1; 0 while unknown). Found once, so nested values are
+  // not scanned again at each level.
+  std::string_view text;
+  std::vector<uint32_t> close;
+  std::vector<size_t> own, other, noted;
+
+  void Reset(std::string_view t) {
+    text = t;
+    for (size_t i : noted) close[i] = 0;
+    noted.clear();
+    if (close.size() < t.size()) close.resize(t.size(), 0);
+  }
+  void Note(size_t opener, size_t closer) {
+    close[opener] = static_cast<uint32_t>(closer + 1);
+    noted.push_back(opener);
+  }
 };
 
-void Tokenize(TokenizerContext& ctx, std::string_view text, std::string_view parent, int depth);
+constexpr size_t kNpos = std::string_view::npos;
+constexpr size_t kRunsOut = kNpos - 1;  // the text ends before the closer
+constexpr size_t kBroken = kNpos - 2;   // a string inside does not end
 
-void MapUserValue(int type, std::string_view parent, std::string_view key, std::string_view value, strFaceUser* u);
+// From the opener at `at` to its closer before `end`: only its own kind counts and
+// strings are skipped. On the way the closer of every opener passed is noted.
+size_t ScanToCloser(TokenizerContext& ctx, size_t at, size_t end) {
+  const std::string_view t = ctx.text.substr(0, end);
+  const char open = t[at];
+  const char shut = open == '{' ? '}' : ']';
+  const char otherOpen = open == '{' ? '[' : '{';
+  const char otherShut = open == '{' ? ']' : '}';
+  ctx.own.clear();
+  ctx.other.clear();
+  ctx.own.push_back(at);
+  for (size_t i = at + 1; i < end; ++i) {
+    const char c = t[i];
+    if (c == '"') {
+      size_t e = SkipString(t, i);
+      if (e == kNpos) return kBroken;
+      i = e;
+    } else if (c == open) {
+      ctx.own.push_back(i);
+    } else if (c == shut) {
+      ctx.Note(ctx.own.back(), i);
+      ctx.own.pop_back();
+      if (ctx.own.empty()) return i;
+    } else if (c == otherOpen) {
+      ctx.other.push_back(i);
+    } else if (c == otherShut && !ctx.other.empty()) {
+      ctx.Note(ctx.other.back(), i);
+      ctx.other.pop_back();
+    }
+  }
+  return kRunsOut;
+}
+
+size_t CloserOf(TokenizerContext& ctx, size_t at, size_t end) {
+  const size_t known = ctx.close[at];
+  if (known && known - 1 < end) return known - 1;
+  return ScanToCloser(ctx, at, end);
+}
 
 void MapValue(TokenizerContext& ctx, std::string_view parent, const std::string& key, const std::string& value) {
   MapUserValue(ctx.self->GetDeviceType(), parent, key, value, ctx.user);
 }
 
-void Tokenize(TokenizerContext& ctx, std::string_view t, std::string_view parent, int depth) {
+// The person's text from `begin` to `end`: keys and quoted values, nested objects
+// and arrays with their key as the parent key.
+void Tokenize(TokenizerContext& ctx, size_t begin, size_t end, std::string_view parent, int depth) {
   if (depth > kMaxNesting) return;
-  size_t pos = 0;
+  const std::string_view t = ctx.text.substr(0, end);
+  size_t pos = begin;
   std::string key;
   for (;;) {
     size_t q = t.find('"', pos);
-    if (q == std::string_view::npos) return;
+    if (q == kNpos) return;
     size_t kend = ReadString(t, q, key);
-    if (kend == std::string_view::npos) return;
+    if (kend == kNpos) return;
     size_t colon = t.find(':', kend + 1);
-    if (colon == std::string_view::npos) return;
-    int braces = 0, brackets = 0;
-    size_t start = 0;
-    size_t next = std::string_view::npos;
-    for (size_t i = colon + 1; i < t.size(); ++i) {
-      char c = t[i];
-      if (c == ',' && braces == 0 && brackets == 0) {
-        next = i + 1;  // an unquoted value: skipped
+    if (colon == kNpos) return;
+    size_t next = kNpos;
+    for (size_t i = colon + 1; i < end; ++i) {
+      const char c = t[i];
+      if (c == ',' || c == '}' || c == ']') {
+        next = i + 1;  // an unquoted value (skipped), or the end of the enclosing value
         break;
       }
       if (c == '"') {
-        if (braces == 0 && brackets == 0) {
-          std::string value;
-          size_t vend = ReadString(t, i, value);
-          if (vend == std::string_view::npos) return;
-          MapValue(ctx, parent, key, value);
-          next = vend + 1;
-          break;
-        }
-        size_t sEnd = SkipString(t, i);  // a string inside a nested value
-        if (sEnd == std::string_view::npos) return;
-        i = sEnd;
-        continue;
+        size_t vend = ReadString(t, i, ctx.value);
+        if (vend == kNpos) return;
+        MapValue(ctx, parent, key, ctx.value);
+        next = vend + 1;
+        break;
       }
-      if (brackets == 0 && c == '{') {
-        if (braces++ == 0) start = i;
-      } else if (brackets == 0 && c == '}') {
-        if (braces == 0) {
-          next = i + 1;  // the end of the enclosing object
-          break;
-        }
-        if (--braces == 0) {
-          Tokenize(ctx, t.substr(start, i - start + 1), key, depth + 1);
-          next = i + 1;
-          break;
-        }
-      } else if (braces == 0 && c == '[') {
-        if (brackets++ == 0) start = i + 1;
-      } else if (braces == 0 && c == ']') {
-        if (brackets == 0) {
-          next = i + 1;
-          break;
-        }
-        if (--brackets == 0) {
-          Tokenize(ctx, t.substr(start, i - start), key, depth + 1);
-          next = i + 1;
-          break;
-        }
+      if (c == '{' || c == '[') {
+        const size_t shut = CloserOf(ctx, i, end);
+        if (shut == kBroken) return;
+        if (shut == kRunsOut) break;
+        if (c == '{') Tokenize(ctx, i, shut + 1, key, depth + 1);
+        else Tokenize(ctx, i + 1, shut, key, depth + 1);
+        next = shut + 1;
+        break;
       }
     }
-    if (next == std::string_view::npos) next = colon + 1;
+    if (next == kNpos) next = colon + 1;
     pos = next;
   }
 }
 
-// Walks the elements of the list that starts after `open` (an opening bracket);
-// calls fn(element text without its closing brace) for each; stops when fn
-// returns false or the list ends. Strings are skipped whole.
-template <class Fn>
-void WalkList(std::string_view t, size_t open, Fn fn) {
-  int brackets = 1, braces = 0;
-  size_t start = open + 1;
-  for (size_t i = open + 1; i < t.size(); ++i) {
-    char c = t[i];
-    if (c == '"') {
-      size_t e = SkipString(t, i);
-      if (e == std::string_view::npos) return;
-      i = e;
-      continue;
-    }
-    if (c == '[') {
-      ++brackets;
-    } else if (c == ']') {
-      --brackets;
-    } else if (c == '{') {
-      ++braces;
-    } else if (c == '}') {
-      --braces;
-    } else {
-      continue;
-    }
-    if (brackets <= 0) return;
-    if (braces == 0) {
-      if (!fn(t.substr(start, i - start))) return;
-      start = i + 1;
-    }
-  }
+void TokenizeText(TokenizerContext& ctx, std::string_view text, std::string_view parent) {
+  ctx.Reset(text);
+  Tokenize(ctx, 0, text.size(), parent, 0);
 }
 
 }  // namespace
 
 int CJsonParser::ParseUserArray(const CStringA& strText, const CStringA& strParentKey, strFaceUser* pUser) {
   if (!pUser || strText.IsEmpty()) return 0;
-  TokenizerContext ctx{this, pUser, {}, {}};
-  Tokenize(ctx, View(strText), View(strParentKey), 0);
+  TokenizerContext ctx{this, pUser, {}, {}, {}, {}, {}, {}, {}};
+  TokenizeText(ctx, View(strText), View(strParentKey));
   return 1;
 }
 
@@ -332,26 +337,69 @@ strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, i
   if (!bBuild || nCount == 0) return nullptr;
   if (open == std::string_view::npos) return nullptr;
 
-  // The array holds no more records than the reply has elements.
-  int elements = 0;
-  WalkList(t, open, [&](std::string_view e) {
-    if (e.find("\"UUID\"") == std::string_view::npos) return true;  // such an element gives no record
-    return ++elements < nCount;
-  });
-  if (elements == 0) return nullptr;
-  auto* users = new strFaceUser[static_cast<size_t>(elements)];
+  // The array holds no more records than the reply names people.
+  int bound = 0;
+  for (size_t at = t.find("\"UUID\"", open); at != kNpos && bound < nCount; at = t.find("\"UUID\"", at + 6)) ++bound;
+  if (bound == 0) return nullptr;
+  auto* users = new strFaceUser[static_cast<size_t>(bound)];
   int read = 0;
-  TokenizerContext ctx{this, &users[0], {}, {}};
-  WalkList(t, open, [&](std::string_view element) {
+  TokenizerContext ctx{this, &users[0], {}, {}, {}, {}, {}, {}, {}};
+  // One walk over the list: bracket and brace depths find each element, and the
+  // closer of every opener inside it is noted on the way for the tokenizer.
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;  // opener, closer + 1, from the element start
+  std::vector<size_t> braces, brackets;
+  int bracketDepth = 1, braceDepth = 0;
+  size_t start = open + 1;
+  for (size_t i = open + 1; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"') {
+      size_t e = SkipString(t, i);
+      if (e == kNpos) break;
+      i = e;
+      continue;
+    }
+    if (c == '[') {
+      ++bracketDepth;
+      brackets.push_back(i);
+    } else if (c == ']') {
+      --bracketDepth;
+      if (!brackets.empty()) {
+        pairs.emplace_back(static_cast<uint32_t>(brackets.back() - start), static_cast<uint32_t>(i + 1 - start));
+        brackets.pop_back();
+      }
+    } else if (c == '{') {
+      ++braceDepth;
+      braces.push_back(i);
+    } else if (c == '}') {
+      --braceDepth;
+      if (!braces.empty()) {
+        pairs.emplace_back(static_cast<uint32_t>(braces.back() - start), static_cast<uint32_t>(i + 1 - start));
+        braces.pop_back();
+      }
+    } else {
+      continue;
+    }
+    if (bracketDepth <= 0) break;
+    if (braceDepth != 0) continue;
+    const std::string_view element = t.substr(start, i - start);
     ctx.user = &users[read];
-    if (!element.empty()) Tokenize(ctx, element, std::string_view(), 0);
+    if (!element.empty()) {
+      ctx.Reset(element);
+      for (const auto& pr : pairs)
+        if (pr.second <= element.size()) ctx.Note(pr.first, pr.second - 1);
+      Tokenize(ctx, 0, element.size(), std::string_view(), 0);
+    }
     if (!users[read].strUUID.IsEmpty()) {
-      if (++read == elements) return false;
+      if (++read == bound) break;
     } else {
       users[read].Clear();
     }
-    return true;
-  });
+    // Openers of this element that closed elsewhere mean nothing to the next one.
+    pairs.clear();
+    braces.clear();
+    brackets.clear();
+    start = i + 1;
+  }
   if (pnRecords) *pnRecords = read;
   if (!counted) nCount = read;
   return users;
@@ -446,6 +494,8 @@ CString AnsiValue(std::string_view v) {
 
 CString Utf8Value(std::string_view v) { return Utf8ToWide(v.data(), v.size()); }
 
+}  // namespace
+
 void MapUserValue(int t, std::string_view parent, std::string_view key, std::string_view value, strFaceUser* u) {
   if (!u) return;
   if (key == "UUID") {
@@ -483,7 +533,6 @@ void MapUserValue(int t, std::string_view parent, std::string_view key, std::str
   }
 }
 
-}  // namespace
 
 // ------------------------------------------------------------------ faces and groups
 

@@ -43,5 +43,11 @@ bool HasSuccessWord(std::string_view text);
 // JSON string content of a UTF-8 text: quote, backslash and control characters escaped.
 std::string JsonEscapeUtf8(const std::string& strText);
 
+struct strFaceUser;
+// One value of a person's JSON text into the person record, by its parent key, key
+// and the device type (the mapping of the person readers; escapes already undone).
+void MapUserValue(int nDeviceType, std::string_view parent, std::string_view key, std::string_view value,
+                  strFaceUser* pUser);
+
 // TRUE when the text is not exactly "SUCCESS".
 BOOL IsNotSuccessText(const CString& strText);

@@ -8,10 +8,10 @@ pkgs=(cmake ninja-build g++ make pkg-config
       libjpeg62-turbo-dev qt6-base-dev libcpp-httplib-dev
       libgtest-dev libgmock-dev uuid-dev fonts-dejavu-core)
 
-# Optional groups: bench (Google Benchmark), fuzz (clang + its runtimes).
+# Optional groups: bench (Google Benchmark; simdjson and RapidJSON as baselines), fuzz (clang + its runtimes).
 for extra in "$@"; do
   case "$extra" in
-    bench) pkgs+=(libbenchmark-dev) ;;
+    bench) pkgs+=(libbenchmark-dev libsimdjson-dev rapidjson-dev) ;;
     fuzz)  pkgs+=(clang libclang-rt-14-dev) ;;
     *) echo "install-deps: unknown group '$extra'" >&2; exit 2 ;;
   esac
