@@ -47,7 +47,10 @@ bench: deps
 	@bash scripts/install-deps.sh bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DZLFACE_BENCH=ON -DCMAKE_BUILD_TYPE=Release > /dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@for b in $(BUILD)-bench/bin/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@rm -f $(BUILD)-bench/ratios.txt
+	@for b in $(BUILD)-bench/bin/bench_*; do [ -x "$$b" ] && "$$b" | tee -a $(BUILD)-bench/ratios.txt; done; true
+	@echo; echo "== ratios (every target is an upper bound) =="; uptime
+	@grep '^ratio ' $(BUILD)-bench/ratios.txt | awk '{ printf "%-45s %8s  target %-7s %s\n", $$2, $$3, $$5, ($$3 + 0 <= $$5 + 0) ? "met" : "MISSED" }'; true
 
 # Every fuzz target for FUZZ_SECONDS each, FUZZ_PARALLEL at once (clang build).
 fuzz:

@@ -225,8 +225,14 @@ StoreIndex::StoreIndex(const CString& ini) : m_null(u"null") {
     m_nCount = 0;
     return;
   }
-  // The section in one read; a larger buffer while it comes back cut.
-  std::vector<WCHAR> buf(1 << 16);
+  // The section in one read: it has no more characters than the file has bytes
+  // (a larger buffer follows only when the file grew in between).
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  size_t size = 1 << 12;
+  if (::GetFileAttributesExW(ini.GetString(), GetFileExInfoStandard, &info))
+    size += static_cast<size_t>(info.nFileSizeLow) + (static_cast<size_t>(info.nFileSizeHigh) << 32);
+  if (size > (1u << 28)) size = 1u << 28;
+  std::vector<WCHAR> buf(size);
   DWORD got = 0;
   for (;;) {
     got = ::GetPrivateProfileSectionW(u"DATA NAME", buf.data(), static_cast<DWORD>(buf.size()), ini.GetString());

@@ -3,11 +3,16 @@
 #include "FaceImage.h"
 #include "Md5.h"
 #include "Sha2.h"
+#include "UserList.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <malloc.h>
+#include <tuple>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -20,6 +25,8 @@
 #include <jpeglib.h>
 
 namespace {
+
+std::vector<std::tuple<std::string, double, double>> g_ratios;  // name, value, target
 
 std::vector<BYTE> RandomBytes(size_t n) {
   std::mt19937_64 rng(12345);
@@ -123,10 +130,17 @@ BENCHMARK(BM_Sha256_OpenSsl_16MB);
 
 // ---- face-image pipeline -------------------------------------------------
 
-std::string g_jpegPath;
-std::vector<BYTE> g_jpeg;
+const int kLimit = 358400;
 
-void MakePhoto() {
+struct Photo {
+  std::string path;
+  std::vector<BYTE> jpeg;
+};
+Photo g_smooth, g_detailed;
+
+// A 4000 x 3000 photo at quality 92. `detail` adds noise to every channel, so that
+// the fitted 800 x 600 picture needs the quality loop to come under the limit.
+Photo MakePhoto(const char* name, int detail) {
   const int w = 4000, h = 3000;
   std::vector<BYTE> row(static_cast<size_t>(w) * 3);
   std::mt19937 rng(7);
@@ -147,82 +161,203 @@ void MakePhoto() {
   while (c.next_scanline < c.image_height) {
     const int y = static_cast<int>(c.next_scanline);
     for (int x = 0; x < w; ++x) {
-      row[3 * x] = static_cast<BYTE>((x / 7 + y / 5) + rng() % 24);
-      row[3 * x + 1] = static_cast<BYTE>((x / 11) ^ (y / 13));
-      row[3 * x + 2] = static_cast<BYTE>(128 + ((x * y) >> 12) % 100);
+      const int n = detail ? static_cast<int>(rng() % static_cast<unsigned>(detail)) : 0;
+      row[3 * x] = static_cast<BYTE>((x / 7 + y / 5) + rng() % 24 + n);
+      row[3 * x + 1] = static_cast<BYTE>(((x / 11) ^ (y / 13)) + n);
+      row[3 * x + 2] = static_cast<BYTE>(128 + ((x * y) >> 12) % 100 - n);
     }
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
-  g_jpeg.assign(out, out + size);
+  Photo p;
+  p.jpeg.assign(out, out + size);
   std::free(out);
   const char* tmp = std::getenv("TMPDIR");
-  g_jpegPath = std::string(tmp && *tmp ? tmp : "/tmp") + "/zlface-bench-photo.jpg";
-  FILE* f = std::fopen(g_jpegPath.c_str(), "wb");
-  std::fwrite(g_jpeg.data(), 1, g_jpeg.size(), f);
+  p.path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zlface-bench-" + name + "-" + std::to_string(getpid()) + ".jpg";
+  FILE* f = std::fopen(p.path.c_str(), "wb");
+  std::fwrite(p.jpeg.data(), 1, p.jpeg.size(), f);
   std::fclose(f);
+  return p;
 }
 
-void BM_FaceImage_LoadFaceImageBase64(benchmark::State& state) {
-  const CString path(g_jpegPath.c_str());
+void LoadFaceImage(benchmark::State& state, const Photo* photo) {
+  const CString path(photo->path.c_str());
   size_t bytes = 0;
   for (auto _ : state) {
-    const CStringA text = LoadFaceImageBase64(path, 358400, 1);
+    const CStringA text = LoadFaceImageBase64(path, kLimit, 1);
     bytes = static_cast<size_t>(text.GetLength());
     if (text.IsEmpty()) state.SkipWithError("no result");
   }
   state.counters["base64_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_FaceImage_LoadFaceImageBase64)->Unit(benchmark::kMillisecond);
 
-// What djpeg -scale and cjpeg do with the same photo: a scaled decode to at
-// least 800 x 600 and one encode at quality 100, then Base64 as well.
-void BM_FaceImage_LibjpegScaleAndEncode(benchmark::State& state) {
-  for (auto _ : state) {
-    jpeg_decompress_struct d;
-    jpeg_error_mgr e;
-    d.err = jpeg_std_error(&e);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, g_jpeg.data(), static_cast<unsigned long>(g_jpeg.size()));
-    jpeg_read_header(&d, TRUE);
-    d.scale_num = 1;
-    d.scale_denom = 5;
-    jpeg_start_decompress(&d);
-    const size_t w = d.output_width, h = d.output_height;
-    std::vector<BYTE> pix(w * h * 3);
-    while (d.output_scanline < d.output_height) {
-      JSAMPROW r = &pix[d.output_scanline * w * 3];
-      jpeg_read_scanlines(&d, &r, 1);
-    }
-    jpeg_finish_decompress(&d);
-    jpeg_destroy_decompress(&d);
+// ---- the same work in plain libjpeg
 
-    jpeg_compress_struct c;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = static_cast<JDIMENSION>(w);
-    c.image_height = static_cast<JDIMENSION>(h);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-      JSAMPROW r = &pix[c.next_scanline * w * 3];
-      jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    benchmark::DoNotOptimize(Base64Encode(out, static_cast<unsigned>(size)));
-    std::free(out);
+struct Pixels {
+  int w = 0, h = 0;
+  std::vector<BYTE> rgb;
+};
+
+Pixels Decode(const BYTE* data, size_t size, unsigned denom) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr e;
+  d.err = jpeg_std_error(&e);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&d, TRUE);
+  d.scale_num = 1;
+  d.scale_denom = denom;
+  d.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&d);
+  Pixels p;
+  p.w = static_cast<int>(d.output_width);
+  p.h = static_cast<int>(d.output_height);
+  p.rgb.resize(static_cast<size_t>(p.w) * p.h * 3);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW r = &p.rgb[static_cast<size_t>(d.output_scanline) * p.w * 3];
+    jpeg_read_scanlines(&d, &r, 1);
   }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return p;
 }
-BENCHMARK(BM_FaceImage_LibjpegScaleAndEncode)->Unit(benchmark::kMillisecond);
+
+// Bilinear resize (the image layer scales smoothly too).
+Pixels Resize(const Pixels& s, int w, int h) {
+  Pixels o;
+  o.w = w;
+  o.h = h;
+  o.rgb.resize(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    const float fy = (static_cast<float>(y) + 0.5f) * s.h / h - 0.5f;
+    const int y0 = std::max(0, static_cast<int>(fy)), y1 = std::min(s.h - 1, y0 + 1);
+    const float wy = std::clamp(fy - static_cast<float>(y0), 0.0f, 1.0f);
+    for (int x = 0; x < w; ++x) {
+      const float fx = (static_cast<float>(x) + 0.5f) * s.w / w - 0.5f;
+      const int x0 = std::max(0, static_cast<int>(fx)), x1 = std::min(s.w - 1, x0 + 1);
+      const float wx = std::clamp(fx - static_cast<float>(x0), 0.0f, 1.0f);
+      for (int c = 0; c < 3; ++c) {
+        auto at = [&](int yy, int xx) { return static_cast<float>(s.rgb[(static_cast<size_t>(yy) * s.w + xx) * 3 + c]); };
+        const float v = (at(y0, x0) * (1 - wx) + at(y0, x1) * wx) * (1 - wy) + (at(y1, x0) * (1 - wx) + at(y1, x1) * wx) * wy;
+        o.rgb[(static_cast<size_t>(y) * w + x) * 3 + c] = static_cast<BYTE>(v + 0.5f);
+      }
+    }
+  }
+  return o;
+}
+
+std::vector<BYTE> Encode(const Pixels& p, int quality) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(p.w);
+  c.image_height = static_cast<JDIMENSION>(p.h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = const_cast<BYTE*>(&p.rgb[static_cast<size_t>(c.next_scanline) * p.w * 3]);
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<BYTE> v(out, out + size);
+  std::free(out);
+  return v;
+}
+
+// The library's steps: decode at the largest 1/2^n scale that stays at least
+// 800 x 600, resize to 800, encode at 100; when that is over the limit, decode it
+// again and encode at 80, 60, 40, 30, 20, 10 until one fits; Base64.
+void LibjpegSameWork(benchmark::State& state, const Photo* photo) {
+  int quality = 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<BYTE> file = photo->jpeg;  // the library reads the file
+    int w = 4000, h = 3000;
+    unsigned denom = 8;
+    while (denom > 1 && (w / static_cast<int>(denom) < 800 || h / static_cast<int>(denom) < 600)) denom /= 2;
+    Pixels scaled = Resize(Decode(file.data(), file.size(), denom), 800, 600);
+    std::vector<BYTE> fitted = Encode(scaled, 100);
+    quality = 100;
+    if (fitted.size() > static_cast<size_t>(kLimit)) {
+      Pixels again = Decode(fitted.data(), fitted.size(), 1);
+      for (quality = 80; quality > 0; quality -= quality > 40 ? 20 : 10) {
+        fitted = Encode(again, quality);
+        if (fitted.size() <= static_cast<size_t>(kLimit)) break;
+      }
+    }
+    const CStringA text = Base64Encode(fitted.data(), static_cast<unsigned>(fitted.size()));
+    bytes = static_cast<size_t>(text.GetLength());
+    benchmark::DoNotOptimize(text.GetString());
+  }
+  state.counters["quality"] = quality;
+  state.counters["base64_bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK_CAPTURE(LoadFaceImage, smooth, &g_smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibjpegSameWork, smooth, &g_smooth)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadFaceImage, detailed, &g_detailed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LibjpegSameWork, detailed, &g_detailed)->Unit(benchmark::kMillisecond);
+
+// ---- faces held in a user list
+
+// 10 000 people with one 640 x 480 face each: the heap the list takes against the
+// image texts it holds (the faces stay encoded until they are drawn).
+void FaceListMemory() {
+  std::vector<CStringA> texts;
+  for (int i = 0; i < 16; ++i) {
+    Pixels p;
+    p.w = 640;
+    p.h = 480;
+    p.rgb.resize(640 * 480 * 3);
+    std::mt19937 rng(static_cast<unsigned>(i));
+    for (size_t k = 0; k < p.rgb.size(); ++k) p.rgb[k] = static_cast<BYTE>((k / 3 % 640) / 3 + (k / 1920) / 2 + rng() % 16);
+    std::vector<BYTE> jpeg = Encode(p, 90);
+    texts.push_back(Base64Encode(jpeg.data(), static_cast<unsigned>(jpeg.size())));
+  }
+  const int kPeople = 10000;
+  malloc_trim(0);
+  const size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+  double held = 0, jpegBytes = 0;
+  UserFacesList list;
+  std::vector<double> perFace;
+  for (int i = 0; i < kPeople; ++i) {
+    strFaceUser u;
+    u.strUUID.Format(u"%08d-0000-4000-8000-%012d", i, i);
+    u.strName.Format(u"Person number %d", i);
+    strUserFaces* node = FindOrAddUser(&list, &u, 1);
+    const CStringA text(texts[static_cast<size_t>(i) % texts.size()].GetString());  // a text of its own, as read
+    const double t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    node->AddFace(1, CString(), text);
+    perFace.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - t0);
+    held += text.GetLength();
+    jpegBytes += text.GetLength() * 3.0 / 4.0;
+  }
+  const size_t after = mallinfo2().uordblks + mallinfo2().hblkhd;
+  std::sort(perFace.begin(), perFace.end());
+  const double grown = static_cast<double>(after - before);
+  std::printf("\n10 000 people, one 640 x 480 face each: image texts %.1f MB (JPEG %.1f MB), list heap %.1f MB, "
+              "AddFace median %.1f us\n",
+              held / 1e6, jpegBytes / 1e6, grown / 1e6, perFace[perFace.size() / 2] * 1e6);
+  // Drawing a page of thumbnails decodes only those, at thumbnail size.
+  auto it = list.begin();
+  const double t0 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  for (int i = 0; i < 100; ++i, ++it) (*it)->faces.front()->GetThumbnail(96, 96);
+  const double t1 = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  for (auto jt = list.begin(); jt != it; ++jt) (*jt)->DropImages();
+  std::printf("  100 thumbnails of 96 x 96: %.2f ms each\n", (t1 - t0) * 10);
+  g_ratios.emplace_back("face_list_heap_vs_image_text", grown / held, 1.2);
+  ClearUserList(&list);
+}
 
 // Keeps each run's time per iteration, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -247,7 +382,8 @@ int main(int argc, char** argv) {
     ::execv("/proc/self/exe", argv);
   }
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  MakePhoto();
+  g_smooth = MakePhoto("smooth", 0);
+  g_detailed = MakePhoto("detailed", 90);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -256,11 +392,22 @@ int main(int argc, char** argv) {
   auto ratio = [&](const char* a, const char* b) { return t.count(a) && t.count(b) ? t[a] / t[b] : 0.0; };
   std::printf("\nBase64 encode: %.0f MB/s (target >= 500)\n", mbps("BM_Base64Encode_1MB", 1.048576));
   std::printf("Base64 decode: %.0f MB/s (target >= 500)\n", mbps("BM_Base64Decode_1MB", 1.048576));
-  std::printf("MD5 / OpenSSL: %.2f (target <= 2)\n", ratio("BM_Md5_16MB", "BM_Md5_OpenSsl_16MB"));
-  std::printf("SHA-256 / OpenSSL: %.2f (target <= 2)\n", ratio("BM_Sha256_16MB", "BM_Sha256_OpenSsl_16MB"));
-  std::printf("LoadFaceImageBase64 / libjpeg scale+encode: %.2f (target <= 2)\n",
-              ratio("BM_FaceImage_LoadFaceImageBase64", "BM_FaceImage_LibjpegScaleAndEncode"));
-  std::remove(g_jpegPath.c_str());
+  FaceListMemory();
+  // Throughput targets as ratios too: 500 MB/s over the speed reached.
+  const double enc = mbps("BM_Base64Encode_1MB", 1.048576), dec = mbps("BM_Base64Decode_1MB", 1.048576);
+  std::printf("\n");
+  if (enc > 0) std::printf("ratio base64_encode_500mbps_vs_speed %.3f target 1.000\n", 500.0 / enc);
+  if (dec > 0) std::printf("ratio base64_decode_500mbps_vs_speed %.3f target 1.000\n", 500.0 / dec);
+  std::printf("ratio md5_vs_openssl %.3f target 2.000\n", ratio("BM_Md5_16MB", "BM_Md5_OpenSsl_16MB"));
+  std::printf("ratio sha256_vs_openssl %.3f target 2.000\n", ratio("BM_Sha256_16MB", "BM_Sha256_OpenSsl_16MB"));
+  std::printf("ratio face_pipeline_smooth_vs_libjpeg %.3f target 2.000\n",
+              ratio("LoadFaceImage/smooth", "LibjpegSameWork/smooth"));
+  std::printf("ratio face_pipeline_detailed_vs_libjpeg %.3f target 2.000\n",
+              ratio("LoadFaceImage/detailed", "LibjpegSameWork/detailed"));
+  for (const auto& [name, value, target] : g_ratios)
+    std::printf("ratio %s %.3f target %.3f\n", name.c_str(), value, target);
+  std::remove(g_smooth.path.c_str());
+  std::remove(g_detailed.path.c_str());
   benchmark::Shutdown();
   return 0;
 }

@@ -1,34 +1,24 @@
-// Registering 1000 people with one 100 KB face each on a fake type-3 device from 8
-// threads: people per second, and the share of each call that the calling thread
-// spends working (image text, Base64, JSON body, escaping and sending) against the
-// time it waits for the device. The fake runs in this process on its own threads,
-// so its work shows up as waiting.
+// Registering people with one 100 KB face each on a fake type-3 device from 8
+// threads. The fake runs in a child process, so that the CPU of the calling
+// threads is the library's own (building the body, escaping, sending, reading the
+// reply). Beside it, plain libcurl posts the same prebuilt body to the same fake
+// in the same way (one handle per request). Figures: CPU per registration against
+// that baseline, and the library's CPU as a share of the wall time per call.
+#include "BenchUtil.h"
 #include "Base64.h"
-#include "FaceCmdParser.h"
-#include "FakeDevice.h"
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
+#include <curl/curl.h>
+
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+using namespace benchutil;
+
 namespace {
 
-double WallNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// User and kernel CPU time of the calling thread.
-void ThreadCpuNow(double& user, double& sys) {
-  rusage ru{};
-  getrusage(RUSAGE_THREAD, &ru);
-  user = static_cast<double>(ru.ru_utime.tv_sec) + static_cast<double>(ru.ru_utime.tv_usec) * 1e-6;
-  sys = static_cast<double>(ru.ru_stime.tv_sec) + static_cast<double>(ru.ru_stime.tv_usec) * 1e-6;
-}
+const int kPeople = 400, kThreads = 8, kRuns = 5;
 
 // A JPEG of at most 750 pixels, padded after its end to 100 KB.
 std::string FaceOf100Kb(int seed) {
@@ -37,29 +27,54 @@ std::string FaceOf100Kb(int seed) {
   return jpeg;
 }
 
-struct Work {
-  double wall = 0, cpu = 0, sys = 0;
+struct Totals {
+  double cpu = 0, wall = 0, elapsed = 0;
   int failures = 0;
 };
+
+// Runs fn(i) for every person from kThreads threads, with CPU and wall per call.
+template <class Fn>
+Totals Run(Fn fn) {
+  std::vector<Totals> per(kThreads);
+  const double start = WallNow();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      auto call = fn(t);
+      for (int i = t; i < kPeople; i += kThreads) {
+        const double w0 = WallNow(), c0 = ThreadCpuNow();
+        if (!call(i)) ++per[static_cast<size_t>(t)].failures;
+        per[static_cast<size_t>(t)].cpu += ThreadCpuNow() - c0;
+        per[static_cast<size_t>(t)].wall += WallNow() - w0;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  Totals sum;
+  sum.elapsed = WallNow() - start;
+  for (const Totals& p : per) {
+    sum.cpu += p.cpu;
+    sum.wall += p.wall;
+    sum.failures += p.failures;
+  }
+  return sum;
+}
+
+size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
 
 }  // namespace
 
 int main() {
-  const int kPeople = 1000, kThreads = 8;
-  zlfake::FakeDevice dev(3);
-  if (!dev.Start()) {
+  curl_global_init(CURL_GLOBAL_ALL);
+  ChildDevice dev(3, nullptr);
+  if (dev.Port() <= 0) {
     std::fprintf(stderr, "cannot start the fake device\n");
     return 1;
   }
-  strDeviceConn conn;
-  conn.nDeviceType = 3;
-  conn.strAddress = "127.0.0.1";
-  conn.strUser = "admin";
-  conn.strPassword = "admin";
-  conn.nPort = dev.Port();
+  strDeviceConn conn = Conn(3, dev.Port());
   strHostLink link;
 
-  // The people and their decoded faces are made before the clock starts.
+  // The people and their faces are made before the clock starts.
   std::vector<std::unique_ptr<strUserFaces>> people;
   for (int i = 0; i < kPeople; ++i) {
     strFaceUser u;
@@ -71,47 +86,67 @@ int main() {
     people.push_back(std::move(node));
   }
 
-  std::vector<Work> work(kThreads);
-  const double start = WallNow();
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      CFaceCmdParser fc(&conn, &link);
-      for (int i = t; i < kPeople; i += kThreads) {
-        strLog row;
-        double u0, s0, u1, s1;
-        const double w0 = WallNow();
-        ThreadCpuNow(u0, s0);
-        if (fc.DB_RegisterUser(people[static_cast<size_t>(i)].get(), 0, CString(), &row, nullptr) != 0)
-          ++work[static_cast<size_t>(t)].failures;
-        ThreadCpuNow(u1, s1);
-        work[static_cast<size_t>(t)].wall += WallNow() - w0;
-        work[static_cast<size_t>(t)].cpu += u1 - u0;
-        work[static_cast<size_t>(t)].sys += s1 - s0;
-      }
-    });
+  // The body the library sends for the first person, caught by a fake in this
+  // process before any clock runs.
+  std::string body, path;
+  {
+    zlfake::FakeDevice catcher(3);
+    if (!catcher.Start()) return 1;
+    strDeviceConn c = Conn(3, catcher.Port());
+    CFaceCmdParser fc(&c, &link);
+    strLog row;
+    fc.DB_RegisterUser(people[0].get(), 0, CString(), &row, nullptr);
+    auto rq = catcher.Requests();
+    if (rq.empty()) return 1;
+    body = rq.back().body;
+    path = rq.back().path;
+    catcher.Stop();
   }
-  for (auto& th : threads) th.join();
-  const double elapsed = WallNow() - start;
+  const std::string url = "http://127.0.0.1:" + std::to_string(dev.Port()) + path;
 
-  Work sum;
-  for (const Work& w : work) {
-    sum.wall += w.wall;
-    sum.cpu += w.cpu;
-    sum.sys += w.sys;
-    sum.failures += w.failures;
+  std::vector<double> libCpu, libWall, curlCpu, curlWall, rate;
+  int failures = 0;
+  for (int r = 0; r < kRuns; ++r) {
+    const Totals lib = Run([&](int) {
+      auto fc = std::make_shared<CFaceCmdParser>(&conn, &link);
+      return [fc, &people](int i) {
+        strLog row;
+        return fc->DB_RegisterUser(people[static_cast<size_t>(i)].get(), 0, CString(), &row, nullptr) == 0;
+      };
+    });
+    const Totals plain = Run([&](int) {
+      return [&](int) {
+        CURL* curl = curl_easy_init();
+        curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
+        headers = curl_slist_append(headers, "content-type: application/x-www-form-urlencoded");
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        const bool ok = curl_easy_perform(curl) == CURLE_OK;
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+        return ok;
+      };
+    });
+    failures += lib.failures + plain.failures;
+    libCpu.push_back(lib.cpu / kPeople);
+    libWall.push_back(lib.wall / kPeople);
+    curlCpu.push_back(plain.cpu / kPeople);
+    curlWall.push_back(plain.wall / kPeople);
+    rate.push_back(kPeople / lib.elapsed);
   }
-  std::printf("registered %d people (%d failed) in %.3f s from %d threads: %.1f people/s\n", kPeople, sum.failures,
-              elapsed, kThreads, kPeople / elapsed);
-  // User time is the library's own work; kernel time is the socket on the loopback,
-  // which on one machine also carries part of the fake's receiving.
-  const double waiting = sum.wall - sum.cpu - sum.sys;
-  std::printf("per call: %.2f ms: the library %.2f ms (%.1f%%), the socket %.2f ms (%.1f%%), waiting %.2f ms (%.1f%%)\n",
-              1e3 * sum.wall / kPeople, 1e3 * sum.cpu / kPeople, 100.0 * sum.cpu / sum.wall, 1e3 * sum.sys / kPeople,
-              100.0 * sum.sys / sum.wall, 1e3 * waiting / kPeople, 100.0 * waiting / sum.wall);
-  std::printf("target: the library's share under 10%% of the wall time: %s\n",
-              sum.cpu / sum.wall < 0.10 ? "met" : "not met");
-  std::printf("device holds %zu people\n", dev.GetStore().Count());
-  dev.Stop();
-  return sum.failures == 0 ? 0 : 1;
+
+  std::printf("registering %d people with a 100 KB face from %d threads, fake in a child; medians of %d runs (%d failed)\n",
+              kPeople, kThreads, kRuns, failures);
+  std::printf("  library: %.0f people/s, per call %.3f ms wall, %.3f ms CPU of the calling thread\n", Median(rate),
+              Median(libWall) * 1e3, Median(libCpu) * 1e3);
+  std::printf("  plain libcurl POST of the prebuilt body: per call %.3f ms wall, %.3f ms CPU\n", Median(curlWall) * 1e3,
+              Median(curlCpu) * 1e3);
+  Ratio("register_cpu_vs_libcurl_post", Median(libCpu) / Median(curlCpu), 1.5);
+  Ratio("register_cpu_share_of_wall", Median(libCpu) / Median(libWall), 0.05);
+  curl_global_cleanup();
+  return failures == 0 ? 0 : 1;
 }

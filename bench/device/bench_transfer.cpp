@@ -188,7 +188,8 @@ int main() {
               mb / tExport, mb / tPlainDown, tExport / tPlainDown);
   std::printf("  import  ImportDatabase:                 %7.1f MB/s   plain curl upload:   %7.1f MB/s   ratio %.2f\n",
               mb / tImport, mb / tPlainUp, tImport / tPlainUp);
-  std::printf("  (target: each ratio <= 1.2)\n");
+  std::printf("ratio transfer_export_vs_libcurl %.3f target 1.200\n", tExport / tPlainDown);
+  std::printf("ratio transfer_import_vs_libcurl %.3f target 1.200\n", tImport / tPlainUp);
   std::remove(ours.c_str());
   std::remove(plain.c_str());
   curl_global_cleanup();
