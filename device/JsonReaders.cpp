@@ -292,6 +292,41 @@ void Tokenize(TokenizerContext& ctx, size_t begin, size_t end, std::string_view 
   }
 }
 
+// Walks the elements of the list that starts after `open` (an opening bracket);
+// calls fn(element text without its closing brace) for each; stops when fn
+// returns false or the list ends. Strings are skipped whole.
+template <class Fn>
+void WalkList(std::string_view t, size_t open, Fn fn) {
+  int brackets = 1, braces = 0;
+  size_t start = open + 1;
+  for (size_t i = open + 1; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == '"') {
+      size_t e = SkipString(t, i);
+      if (e == std::string_view::npos) return;
+      i = e;
+      continue;
+    }
+    if (c == '[') {
+      ++brackets;
+    } else if (c == ']') {
+      --brackets;
+    } else if (c == '{') {
+      ++braces;
+    } else if (c == '}') {
+      --braces;
+    } else {
+      continue;
+    }
+    if (brackets <= 0) return;
+    if (braces == 0) {
+      if (!fn(t.substr(start, i - start))) return;
+      start = i + 1;
+    }
+  }
+}
+
+
 void TokenizeText(TokenizerContext& ctx, std::string_view text, std::string_view parent) {
   ctx.Reset(text);
   Tokenize(ctx, 0, text.size(), parent, 0);
