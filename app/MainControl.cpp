@@ -123,6 +123,10 @@ void CMainControl::BuildCommandMap() {
   m_commandMap.SetAt(ZLFACE_CMD_GWD_UPDATE_RULE, &CMainControl::OnGwdUpdateRule);
   m_commandMap.SetAt(ZLFACE_CMD_SET_GWD_CONNECT_INFO, &CMainControl::OnSetGwdConnectInfo);
   m_commandMap.SetAt(ZLFACE_CMD_SET_DATETIME, &CMainControl::OnSetDateTime);
+  m_commandMap.SetAt(ZLFACE_CMD_LIVE_ENROLL, &CMainControl::OnLiveEnroll);
+  m_commandMap.SetAt(ZLFACE_CMD_LIVE_ENROLL_PLAYBACK, &CMainControl::OnLiveEnrollPlayback);
+  m_commandMap.SetAt(ZLFACE_CMD_LIVE_ENROLL_PLAYBACK_EX, &CMainControl::OnLiveEnrollPlaybackEx);
+  m_commandMap.SetAt(ZLFACE_CMD_LIVE_ENROLL_EX, &CMainControl::OnLiveEnrollEx);
 }
 
 int CMainControl::ExecuteCommand(ZL_CMD* pCmd) {

@@ -29,6 +29,10 @@ struct strReplyBuffer {
 // also for values outside the int range. Never throws.
 int ReadAdvGroup(const Json::Value& value);
 
+// The camera of command 0x5B080009: the first number unless -1, else the second
+// plus 5000 unless -1, else -1.
+int LiveEnrollCamera(int nCamera, int nCamera2);
+
 class CMainControl {
  public:
   typedef int (CMainControl::*CommandHandler)(ZL_CMD* pCmd);
@@ -70,6 +74,16 @@ class CMainControl {
   // The person editor behind ZLFace_DoModal and ZLFace_DoModal2 (EditorExports.cpp):
   // 0 when it ran, 2 when its set-up refused the device.
   int RunUserDialog(strHostDevice0 dev, const BYTE* pFrame, int nWidth, int nHeight);
+
+  // Live enrollment (LiveEnrollCommands.cpp): the window runs modally; 0 it ran, 2 its
+  // set-up failed. In playback mode the enrolled name goes to the caller's buffer.
+  int RunLiveEnroll(int nCount, int nLayout, const void* pHosts, int nCamera, const BYTE* pFrame, int nWidth,
+                    int nHeight, int nMode, char* pNameBuf, int nNameBufSize, ZL_CMD_CALLBACK* pHostCmd,
+                    LPCWSTR pszText1, LPCWSTR pszText2);
+  int OnLiveEnroll(ZL_CMD* pCmd);
+  int OnLiveEnrollPlayback(ZL_CMD* pCmd);
+  int OnLiveEnrollPlaybackEx(ZL_CMD* pCmd);
+  int OnLiveEnrollEx(ZL_CMD* pCmd);
 
   // Relayed device commands (RelayedCommands.cpp).
   int OnHostLinkPacket(ZL_CMD* pCmd);

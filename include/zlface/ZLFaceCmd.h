@@ -425,6 +425,7 @@ struct strEnrollInput {
 // The windowless exports of libZLFace.so, as a host resolves them. A handle
 // is the library's handle object; hosts only pass it back.
 struct strHostDevice0;
+struct strHostDevice1;
 typedef void* ZLFACE_HANDLE;
 typedef ZLFACE_HANDLE (*PFN_ZLFace_Init)(ZL_CMD_CALLBACK* pCallback);
 typedef int (*PFN_ZLFace_Execute)(ZLFACE_HANDLE hHandle, ZL_CMD* pCmd);
@@ -442,6 +443,13 @@ __declspec(dllexport) ZLFACE_HANDLE ZLFace_Enroll_Connect(int nEnrollMode, const
 __declspec(dllexport) int ZLFace_Enroll_Disconnect(ZLFACE_HANDLE hHandle);
 __declspec(dllexport) int ZLFace_Enroll_Input(ZLFACE_HANDLE hHandle, strEnrollInput* pInput);
 __declspec(dllexport) int ZLFace_Enroll_Execute(ZLFACE_HANDLE hHandle, ZL_CMD* pCmd);
+// Live enrollment from a YUYV 4:2:2 frame (width x height x 2 bytes): 0 the window ran,
+// 2 no device to enroll to. The playback form hands back the enrolled name (ANSI).
+__declspec(dllexport) int ZLFace_LiveEnroll(void* pUnused, int nCount, const strHostDevice1* pHosts, int nCamera,
+                                            const BYTE* pFrame, int nWidth, int nHeight);
+__declspec(dllexport) int ZLFace_LiveEnroll_Playback(void* pUnused, int nCount, const strHostDevice1* pHosts,
+                                                     int nCamera, const BYTE* pFrame, int nWidth, int nHeight,
+                                                     char* pNameBuf, int nNameBufSize);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,3 @@
+#include "DlgLiveEnroll.h"
+
+void CDlgLiveEnroll::LoadVmsHosts() {}
