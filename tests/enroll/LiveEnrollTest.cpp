@@ -9,6 +9,7 @@
 
 #include "DlgLiveEnroll.h"
 #include "FakeDevice.h"
+#include "FakeHost.h"
 #include "MainControl.h"
 #include "testing.h"
 
@@ -87,7 +88,7 @@ struct EnrollScript {
       auto* dlg = static_cast<CDlgLiveEnroll*>(CWnd::FromHandlePermanent(h));
       ASSERT_NE(dlg, nullptr);
       ASSERT_TRUE(zt::PumpUntil([h] { return ::IsWindowEnabled(h) != FALSE; }, 10000));
-      ::SetDlgItemTextW(h, IDC_LE_NAME, reinterpret_cast<LPCWSTR>(name.c_str()));
+      if (!name.empty()) ::SetDlgItemTextW(h, IDC_LE_NAME, reinterpret_cast<LPCWSTR>(name.c_str()));
       for (int row : ticks) dlg->m_lstDevices.SetCheckbox(row, 0, 1);
       zt::OnModal([this](HWND log) {
         logRows = static_cast<int>(::SendMessageW(::GetDlgItem(log, 4026), LVM_GETITEMCOUNT, 0, 0));
@@ -289,6 +290,42 @@ TEST_F(LiveEnroll, ADragBelowTheMinimumFaceIsRefusedAndTheNewNameNeedsAFace) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(rec.nResult, 0);
   EXPECT_TRUE(NamesOn(a_).empty());
+}
+
+TEST_F(LiveEnroll, TheHostApplicationGetsThePresetPersonUnderThePresetUuid) {
+  // The host knows the person; the face server of camera 5 is the host itself.
+  zlfake::FakeHost vms;
+  vms.GetStore().AddPerson(PersonNamed("preset-uuid-1", "Kim Lee"));
+  strHostDevice devices[2];
+  devices[0].nType = 9;
+  devices[0].nCamera = 5;
+  CopyHostText(devices[0].szName, "VMS");
+  devices[0].link = vms.Link();
+  devices[1].nType = 3;
+  devices[1].nCamera = -1;
+  CopyHostText(devices[1].szName, "Lobby");
+  CopyHostText(devices[1].szAddress, "127.0.0.1");
+  CopyHostText(devices[1].szUser, "admin");
+  CopyHostText(devices[1].szPassword, "pw");
+  devices[1].nPort = a_.Port();
+
+  CDlgLiveEnroll dlg(IDD_DLG_LIVE_ENROLL, nullptr);
+  ASSERT_TRUE(dlg.FindFaceServer(2, devices, 5, frame_.data(), 640, 480, LIVE_ENROLL_PLAYBACK, &host_, u"Kim Lee",
+                                 u"preset-uuid-1"));
+  EnrollScript script{u"", {0, 1}};
+  script.Arm();
+  dlg.DoModal();
+  // The preset name picked the listed person.
+  EXPECT_EQ(dlg.m_strResultName, CString(u"Kim Lee"));
+  EXPECT_EQ(vms.GetStore().Find("preset-uuid-1")->pictures.size(), 1u);
+  EXPECT_EQ(vms.GetStore().Count(), 1u);
+  const auto onA = NamesOn(a_);
+  EXPECT_EQ(onA, std::vector<std::string>{"Kim Lee"});
+  ASSERT_EQ(host_.reports.size(), 1u);
+  ASSERT_EQ(host_.reports[0].entries.size(), 2u);
+  EXPECT_EQ(std::u16string(host_.reports[0].entries[0].szUUID), u"preset-uuid-1");
+  EXPECT_EQ(host_.reports[0].entries[0].nDeviceType, 9);
+  EXPECT_NE(std::u16string(host_.reports[0].entries[1].szUUID), u"preset-uuid-1");
 }
 
 }  // namespace
