@@ -45,15 +45,12 @@ TEST(WindowlessApi, CommandsWithoutHandlerChangeNothing) {
     size_t size;
   } cases[] = {
       // The relayed, remote-enrollment, controller and time commands have
-      // handlers (RelayedCommandsTest, RemoteEnrollTest, ControllerCommandsTest).
+      // handlers (RelayedCommandsTest, RemoteEnrollTest, ControllerCommandsTest), and so do
+      // the live-enrollment commands (tests/enroll).
       {Filled<strZLFace_OpenFRManager>(), sizeof(strZLFace_OpenFRManager)},
       {Filled<strZLFace_OpenFRManagerEx>(), sizeof(strZLFace_OpenFRManagerEx)},
       {Filled<strZLFace_GetHostList>(), sizeof(strZLFace_GetHostList)},
-      {Filled<strZLFace_LiveEnroll>(), sizeof(strZLFace_LiveEnroll)},
-      {Filled<strZLFace_LiveEnrollPlayback>(), sizeof(strZLFace_LiveEnrollPlayback)},
       {Filled<strZLFace_IsFRServer>(), sizeof(strZLFace_IsFRServer)},
-      {Filled<strZLFace_LiveEnrollPlaybackEx>(), sizeof(strZLFace_LiveEnrollPlaybackEx)},
-      {Filled<strZLFace_LiveEnrollEx>(), sizeof(strZLFace_LiveEnrollEx)},
       {Filled<strZLFace_BypassCmd>(), sizeof(strZLFace_BypassCmd)},  // an id the table never holds
   };
   for (auto& c : cases) {
