@@ -113,7 +113,7 @@ int CBackupFileWriter::Finish(int nSourceType, const strDeviceVersionInfo& versi
     return DBJOB_DEVICE_FAILED;
   }
   if ((!groups.empty() && !WriteArchive(groups.data(), groups.size())) ||
-      (withVersion && !WriteArchive(&version, sizeof version)) || !m_file.Flush()) {
+      (withVersion && !WriteArchive(&version, sizeof version))) {
     Discard();
     return DBJOB_HEAD_FAILED;
   }

@@ -4,8 +4,7 @@
 // each beside a plain libcurl download / upload of the same archive in the same run.
 // The fakes run in child processes so that their memory and CPU stay out of the
 // figures.
-#include "FakeArchive.h"
-#include "FakeDevice.h"
+#include "FakeChild.h"
 #include "JsonParser.h"
 
 #include <curl/curl.h>
@@ -25,60 +24,8 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-struct Child {
-  pid_t pid = 0;
-  int fd = -1;
-  int port = -1;
-  ~Child() {
-    if (fd >= 0) close(fd);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-  }
-};
-
-// A fake type-3 device in a child: with `people` people it serves their archive as
-// prepared bytes; with 0 it loads what is imported.
-bool StartChild(int people, Child& c) {
-  int toParent[2], toChild[2];
-  if (pipe(toParent) != 0 || pipe(toChild) != 0) return false;
-  c.pid = fork();
-  if (c.pid == 0) {
-    close(toParent[0]);
-    close(toChild[1]);
-    zlfake::FakeDevice dev(3);
-    auto& st = dev.GetStore();
-    if (people > 0) {
-      std::string face(50 * 1024, '\0');
-      unsigned x = 12345;
-      for (char& b : face) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
-      face[0] = '\xff';
-      face[1] = '\xd8';
-      std::string b64 = zlfake::Base64Encode(face);
-      for (int i = 1; i <= people; ++i) {
-        zlfake::Person p;
-        p.uuid = "P" + std::to_string(i);
-        p.name = "Person " + std::to_string(i);
-        p.pictures.push_back(b64);
-        st.people.push_back(std::move(p));
-      }
-      st.exportArchive = zlfake::BuildPeopleArchive(st);
-      st.people.clear();
-      st.realArchive = false;
-    }
-    if (!dev.Start()) _exit(1);
-    int port = dev.Port();
-    if (write(toParent[1], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) _exit(1);
-    char ch;
-    while (read(toChild[0], &ch, 1) > 0) {}
-    dev.Stop();
-    _exit(0);
-  }
-  close(toParent[1]);
-  close(toChild[0]);
-  if (read(toParent[0], &c.port, sizeof c.port) != static_cast<ssize_t>(sizeof c.port)) c.port = -1;
-  close(toParent[0]);
-  c.fd = toChild[1];
-  return c.port > 0;
-}
+using benchfake::Child;
+using benchfake::StartChild;
 
 double FileMb(const std::string& path) {
   struct stat s{};

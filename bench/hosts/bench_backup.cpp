@@ -6,8 +6,7 @@
 // shows that the archive is streamed, not held.
 #include "DatabaseJob.h"
 #include "DeviceInfo.h"
-#include "FakeArchive.h"
-#include "FakeDevice.h"
+#include "FakeChild.h"
 
 #include <curl/curl.h>
 #include <sys/resource.h>
@@ -15,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,61 +33,8 @@ double PeakMb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-struct Child {
-  pid_t pid = 0;
-  int fd = -1;
-  int port = -1;
-  ~Child() {
-    if (fd >= 0) close(fd);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-  }
-};
-
-// A fake type-3 device in a child: with people it serves their archive as prepared
-// bytes; with 0 it loads what is imported.
-bool StartChild(int people, Child& c) {
-  int toParent[2], toChild[2];
-  if (pipe(toParent) != 0 || pipe(toChild) != 0) return false;
-  c.pid = fork();
-  if (c.pid == 0) {
-    close(toParent[0]);
-    close(toChild[1]);
-    zlfake::FakeDevice dev(3);
-    auto& st = dev.GetStore();
-    if (people > 0) {
-      std::string face(50 * 1024, '\0');
-      unsigned x = 12345;
-      for (char& b : face) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
-      face[0] = '\xff';
-      face[1] = '\xd8';
-      const std::string b64 = zlfake::Base64Encode(face);
-      for (int i = 1; i <= people; ++i) {
-        zlfake::Person p;
-        p.uuid = "P" + std::to_string(i);
-        p.name = "Person " + std::to_string(i);
-        p.pictures.push_back(b64);
-        st.people.push_back(std::move(p));
-      }
-      st.exportArchive = zlfake::BuildPeopleArchive(st);
-      st.people.clear();
-    }
-    st.realArchive = false;
-    if (!dev.Start()) _exit(1);
-    int port = dev.Port();
-    if (write(toParent[1], &port, sizeof port) != static_cast<ssize_t>(sizeof port)) _exit(1);
-    char ch;
-    while (read(toChild[0], &ch, 1) > 0) {
-    }
-    dev.Stop();
-    _exit(0);
-  }
-  close(toParent[1]);
-  close(toChild[0]);
-  if (read(toParent[0], &c.port, sizeof c.port) != static_cast<ssize_t>(sizeof c.port)) c.port = -1;
-  close(toParent[0]);
-  c.fd = toChild[1];
-  return c.port > 0;
-}
+using benchfake::Child;
+using benchfake::StartChild;
 
 std::unique_ptr<CDeviceInfo_Search> Entry(int port) {
   auto e = std::make_unique<CDeviceInfo_Search>();
@@ -169,28 +116,33 @@ int main() {
     Child src;
     if (!StartChild(people, src)) return 1;
     auto e = Entry(src.port);
-    int result = -1;
-    double t0 = Now();
-    if (!job.ExportDatabase(e.get(), &result, 0)) {
-      std::fprintf(stderr, "export failed: %d\n", result);
-      return 1;
-    }
-    tExport = Now() - t0;
-    // The same bytes by plain curl: the token, then the download.
-    CURL* c = curl_easy_init();
-    std::string token;
     const std::string base = "http://127.0.0.1:" + std::to_string(src.port) + "/cgibin/ExportFaceDatabase.cgi?";
-    curl_easy_setopt(c, CURLOPT_URL, (base + "Export=1&username=admin&password=admin").c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* p, size_t n, size_t m, void* s) {
-      static_cast<std::string*>(s)->append(p, n * m);
-      return n * m;
-    });
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &token);
-    t0 = Now();
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
-    if (!CurlDownload(base + "Download=" + token + "&username=admin&password=admin", plain)) return 1;
-    tPlainDown = Now() - t0;
+    // Alternating rounds, best of each, so that neither side pays for a cold cache alone.
+    tExport = tPlainDown = 1e9;
+    for (int round = 0; round < 2; ++round) {
+      // The same bytes by plain curl: the token, then the download.
+      CURL* c = curl_easy_init();
+      std::string token;
+      curl_easy_setopt(c, CURLOPT_URL, (base + "Export=1&username=admin&password=admin").c_str());
+      curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* p, size_t n, size_t m, void* s) {
+        static_cast<std::string*>(s)->append(p, n * m);
+        return n * m;
+      });
+      curl_easy_setopt(c, CURLOPT_WRITEDATA, &token);
+      double t0 = Now();
+      curl_easy_perform(c);
+      curl_easy_cleanup(c);
+      if (!CurlDownload(base + "Download=" + token + "&username=admin&password=admin", plain)) return 1;
+      tPlainDown = std::min(tPlainDown, Now() - t0);
+
+      int result = -1;
+      t0 = Now();
+      if (!job.ExportDatabase(e.get(), &result, 0)) {
+        std::fprintf(stderr, "export failed: %d\n", result);
+        return 1;
+      }
+      tExport = std::min(tExport, Now() - t0);
+    }
   }
   const double afterExport = PeakMb();
   {

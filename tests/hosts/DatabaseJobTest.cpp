@@ -64,6 +64,11 @@ std::vector<std::string> Names(zlfake::Store& st) {
   return v;
 }
 
+void SetArchive(zlfake::FakeHost& host, const char* bytes) {
+  std::lock_guard<std::mutex> l(host.GetStore().mu);
+  host.GetStore().exportArchive = bytes;
+}
+
 class DatabaseJobTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -193,10 +198,7 @@ TEST_F(DatabaseJobTest, CancelDuringPanelPreparationLeavesNoFile) {
 // The host application's own database: exported as its package and given back to it.
 TEST_F(DatabaseJobTest, HostApplicationRoundTrip) {
   zlfake::FakeHost host;
-  {
-    std::lock_guard<std::mutex> l(host.GetStore().mu);
-    host.GetStore().exportArchive = "host-db-bytes";
-  }
+  SetArchive(host, "host-db-bytes");
   auto e = std::make_unique<CDeviceInfo_Search>();
   e->nDeviceType = 9;
   e->m_strName = u"VMS";
@@ -219,10 +221,7 @@ TEST_F(DatabaseJobTest, HostApplicationRoundTrip) {
 // A device reached through the host application: the host hands over the archive.
 TEST_F(DatabaseJobTest, ExportThroughTheHostAndItsFailures) {
   zlfake::FakeHost host;
-  {
-    std::lock_guard<std::mutex> l(host.GetStore().mu);
-    host.GetStore().exportArchive = "relayed-archive";
-  }
+  SetArchive(host, "relayed-archive");
   auto e = std::make_unique<CDeviceInfo_Search>();
   e->nDeviceType = 3;
   e->strAddress = "10.1.2.3";  // never contacted: the host answers for it
