@@ -41,7 +41,7 @@ int CFaceCmdParser::DB_GetDeviceInfo(strDeviceVersionInfo* pInfo) {
                              CString(u"\"command\":\"get_device_info\""), -1) != 0)
     return 0;
   Json::Value root;
-  if (!ParseJsonObject(reply, root)) return 0;
+  if (!ParseJsonReply(reply, root)) return 0;
   // An answer needs the status "SUCCESS"; the command name alone is not one.
   if (TextMember(root, "status") != "SUCCESS") return 0;
   const char* keys[3] = {"fr_engine_type", "fr_engine_version", "device_version"};
@@ -77,7 +77,7 @@ int CFaceCmdParser::DB_SetGwdConnectInfo(strZLFace_SetGwdConnectInfo* pRecord) {
     return 0;
   }
   Json::Value root;
-  if (!ParseJsonObject(reply, root)) {
+  if (!ParseJsonReply(reply, root)) {
     SetMessage(pRecord->szMessage, 260, CString(u"Invalid reply"));
     return 0;
   }

@@ -55,7 +55,7 @@ unsigned SwapRedBlue(COLORREF c) {
 // A group command counts only when its reply parses and its status is "SUCCESS".
 bool ReplySucceeded(const CStringA& strReply) {
   Json::Value root;
-  if (!ParseJsonObject(strReply, root)) return false;
+  if (!ParseJsonReply(strReply, root)) return false;
   const Json::Value& s = root["status"];
   return s.isString() && s.asString() == "SUCCESS";
 }

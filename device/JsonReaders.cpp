@@ -573,7 +573,7 @@ void MapUserValue(int t, std::string_view parent, std::string_view key, std::str
 
 int CJsonParser::ParseFaceImages(const CStringA& strReply, int nCapacity, CStringA* pPictures) {
   Json::Value root;
-  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "face_images")) return 0;
+  if (!ParseJsonReply(strReply, root) || !CommandSucceeded(root, "face_images")) return 0;
   const Json::Value* pics = Member(root, "pictures");
   if (!pics || !pics->isArray()) return 0;
   int n = static_cast<int>(pics->size());
@@ -590,7 +590,7 @@ int CJsonParser::ParseFaceImages(const CStringA& strReply, int nCapacity, CStrin
 BOOL CJsonParser::ParseWelcomePic(const CStringA& strReply, CStringA& strPicture) {
   if (m_nDeviceType != 3 && m_nDeviceType != 8) return FALSE;
   Json::Value root;
-  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, "face_images")) return FALSE;
+  if (!ParseJsonReply(strReply, root) || !CommandSucceeded(root, "face_images")) return FALSE;
   const Json::Value* w = Member(root, "welcome_pic");
   if (!w || !w->isString()) return FALSE;
   strPicture = CStringA(w->asCString());
@@ -601,7 +601,7 @@ namespace {
 // The list object of a successful reply to a list command: the member named like
 // the command. NULL when the reply is no success or the member no object.
 const Json::Value* ListOfReply(const CStringA& strReply, const char* command, Json::Value& root) {
-  if (!ParseJsonObject(strReply, root) || !CommandSucceeded(root, command)) return nullptr;
+  if (!ParseJsonReply(strReply, root) || !CommandSucceeded(root, command)) return nullptr;
   const Json::Value* list = Member(root, command);
   return list && list->isObject() ? list : nullptr;
 }

@@ -33,6 +33,12 @@ struct strJsonVerdict {
   bool Ambiguous() const { return nStatus > 1 || nCommand > 1; }
 };
 strJsonVerdict ReadReplyVerdict(std::string_view text);
+// A device reply as an object to read a verdict from: false when it is no JSON
+// object, or names its "status" or "command" twice.
+inline bool ParseJsonReply(const CStringA& s, Json::Value& root) {
+  return ParseJsonObject(s, root) &&
+         !ReadReplyVerdict(std::string_view(s.GetString(), static_cast<size_t>(s.GetLength()))).Ambiguous();
+}
 
 // 1 success, 0 failure when the XML reply has a status element (its whole text is
 // "success" and its error code, when given, is 0); -1 when it has none.

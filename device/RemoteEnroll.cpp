@@ -95,7 +95,7 @@ int CFaceCmdParser::DB_RemoteEnroll(strEnrollInput* pInput, strLog* pLog) {
     return 0;
   }
   Json::Value root;
-  if (!ParseJsonObject(reply, root)) {
+  if (!ParseJsonReply(reply, root)) {
     SetRow(pLog, 0, GetLangText(u"UnknownError", u"Unknown Error"));
     return 0;
   }

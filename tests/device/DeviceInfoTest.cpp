@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"CommandWithoutStatus", "{\"command\":\"get_device_info\",\"fr_engine_type\":\"ZelFR\"}", 0, "", "", ""},
         InfoCase{"FailedStatus", "{\"command\":\"get_device_info\",\"status\":\"fail_busy\",\"fr_engine_type\":\"SUCCESS\"}",
                  0, "", "", ""},
+        InfoCase{"StatusTwice", "{\"status\":\"fail_busy\",\"fr_engine_type\":\"Z\",\"status\":\"SUCCESS\"}", 0, "", "", ""},
         InfoCase{"NotJson", "<html>SUCCESS</html>", 0, "", "", ""},
         InfoCase{"NotAnObject", "[\"SUCCESS\"]", 0, "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
