@@ -3,8 +3,16 @@
 
 #include "JsonParser.h"
 
+// The reader's stack starts as a null pointer that it offsets before its first
+// allocation; clang's pointer check would stop there.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #include <tinyxml2.h>
 
 #include <cctype>

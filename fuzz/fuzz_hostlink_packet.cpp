@@ -1,12 +1,16 @@
 // Relayed host packets (command 0x5B080007) with any head and data, through
 // ZLFace_Execute. The address is always set to 127.0.0.1 and the port to a fake
 // device's; device type, sub-command, option, lengths, texts and data are the input's.
+// Tight transfer bounds and no pause between export polls keep the export and import
+// transfers quick.
+#include "DatabaseTransfer.h"
 #include "FakeDevice.h"
 #include "FakeHost.h"
 #include "FuzzCommon.h"
 #include "HostLinkPacket.h"
 #include "ZLFaceCmd.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +21,11 @@ struct Fixture {
   void* handle = nullptr;
   Fixture() {
     zlfuzz::Root();
+    ::setenv("ZLFACE_STALL_SECONDS", "0.2", 1);
+    ::setenv("ZLFACE_TRANSFER_DEADLINE", "0.5", 1);
+    ::setenv("ZLFACE_MAX_REPLY_MB", "1", 1);
+    SetPanelExportPollInterval(0);
+    SetPanelExportDeadline(1);
     dev.SetCheckAuth(false);
     dev.Start();
     handle = ZLFace_Init(&host);

@@ -100,6 +100,16 @@ def json_seeds():
     put("json_status", "ok", sel(T[3]) + b'status\n{"command":"x","status":"SUCCESS"}')
     put("json_status", "fail", sel(T[7]) + b'result\n{"status":"fail_uuid_not_exist","note":"SUCCESS"}')
     put("json_status", "attr", sel(T[10]) + b'type\n<statusCode type="int">1</statusCode>')
+    put("json_verdict", "ok", b'\xef\xbb\xbf/* c */{"command":"x","status":"SUCCESS","list":[{"status":"a"}]}')
+    put("json_verdict", "twice", b'{"status":"fail","st\\u0061tus":"SUCCESS"}')
+    # Byte 0 the transfer, byte 1 the device type; "\n~~\n" pauses between parts.
+    ok = b'{"command":"namelist","status":"SUCCESS"}'
+    put("http_response", "command", b"\x00\x01HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+        b"Content-Length: %d\r\n\r\n" % len(ok) + ok)
+    put("http_response", "chunked_zip", b"\x04\x04HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n"
+        b"Transfer-Encoding: chunked\r\n\r\n\n~~\n4\r\nPK\x03\x04\r\n0\r\n\r\n")
+    put("http_response", "redirect", b"\x06\x04HTTP/1.1 307 Moved\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n")
+    put("http_response", "import", b"\x05\x01HTTP/1.1 302 Found\r\nLocation: /result.html?import_ok\r\n\r\n")
 
 
 XML_LIST = ('<?xml version="1.0" encoding="UTF-8"?>\r\n<config version="1.0" xmlns="http://www.ipc.com/ver10">\r\n'
