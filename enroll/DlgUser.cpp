@@ -431,13 +431,16 @@ void CDlgUser::OnLvnItemchangedUserList(NMHDR* pNMHDR, LRESULT* pResult) {
     if (pNM->uNewState == (LVIS_SELECTED | LVIS_FOCUSED)) {
       if (!ValidateUser(m_nSilentToggle == 0)) {
         m_nSilentToggle = m_nSilentToggle ? 0 : 1;
-        SelectUserRow(m_pCurrentUser);
+        // Selected again once the list has finished this change.
+        PostMessage(WM_PE_RESULT, 0, 3);
         EnableWindow(TRUE);
         EndWaitCursor();
         return;
       }
     }
+    m_bInNotify = TRUE;
     ExchangeUserFields(m_pCurrentUser, TRUE);
+    m_bInNotify = FALSE;
   }
   if (pUser->bFromDevice && !pUser->bFacesLoaded && m_pCmdParser && m_hFacesEvent) {
     // The read runs on the worker; the window stays disabled until it is back.

@@ -67,7 +67,8 @@ struct strCardTypeData;
 #define IDC_PE_EMAIL_LABEL 4073
 
 // Worker results: wParam 0 done / 1 failed; lParam 1 list read, 0 apply ended,
-// 2 a person's faces read.
+// 2 a person's faces read; 3 and 4 (the window's own): select the current person's
+// row again, refill the list first.
 #define WM_PE_RESULT (WM_USER + 102)
 // The worker's progress text is waiting (the window reads it under its lock).
 #define WM_PE_PROGRESS (WM_USER + 110)
@@ -249,6 +250,7 @@ class CDlgUser : public CDialog {
   // Selects the person's row without running the person switch.
   void ReselectRow(strUserFaces* pUser);
   BOOL m_bInSwitch = FALSE;
+  BOOL m_bInNotify = FALSE;
   strUserFaces* SelectedUser() const;
   void ShowPerson(strUserFaces* pUser);
   void CenterLoadingWindow();

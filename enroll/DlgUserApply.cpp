@@ -305,6 +305,11 @@ DWORD WINAPI CDlgUser::DeviceWorkItem(LPVOID pParam) {
 }
 
 LRESULT CDlgUser::OnUserListResult(WPARAM wParam, LPARAM lParam) {
+  if (lParam == 3 || lParam == 4) {
+    if (lParam == 4) FillUserList();
+    ReselectRow(m_pCurrentUser);
+    return 0;
+  }
   if (lParam == 2) {
     // A person's faces were read: finish the switch to that person.
     strUserFaces* pUser = m_pFacesUser;

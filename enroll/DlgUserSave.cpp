@@ -206,8 +206,13 @@ int CDlgUser::ExchangeUserFields(strUserFaces* pUser, BOOL bStore) {
   // Into the record at hand, whatever other entry may share its UUID.
   pUser->MergeUser(&n);
   if (bNameChanged) {
-    FillUserList();
-    ReselectRow(m_pCurrentUser);
+    if (m_bInNotify) {
+      // Inside a change of the list: refill it once that change is done.
+      PostMessage(WM_PE_RESULT, 0, 4);
+    } else {
+      FillUserList();
+      ReselectRow(m_pCurrentUser);
+    }
   }
   return 1;
 }
