@@ -237,6 +237,13 @@ TEST_F(DatabaseJobTest, ExportThroughTheHostAndItsFailures) {
   EXPECT_EQ(packets[0].address, "10.1.2.3");
   const std::string file = zltest::ReadFile(BackupPath());
   EXPECT_EQ(file.substr(244, 15), "relayed-archive");
+  // And back through the host into the device.
+  r->m_nState = DEVICE_STATE_READY;
+  ASSERT_EQ(Import(FALSE, 0, r), 0) << Utf8FromWide(job.m_strImportError);
+  auto imported = host.ImportedArchives();
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(std::string(imported[0].begin(), imported[0].end()), "relayed-archive");
+  r->WaitForQueries();
 
   // A refusal, or a host mutex that cannot be taken, gives 6 and leaves the old file.
   host.SetFault(zlfake::HostFault{.refuse = true}, 1);
