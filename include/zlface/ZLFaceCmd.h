@@ -452,6 +452,19 @@ __declspec(dllexport) int ZLFace_LiveEnroll_Playback(void* pUnused, int nCount, 
                                                      char* pNameBuf, int nNameBufSize);
 }
 
+// The synchronization window's exports (the first argument is not read).
+struct strHostDevice1;
+typedef int (*PFN_ZLFace_SyncDB)(void* pUnused, int nCount, const strHostDevice1* pHosts, int nSource);
+typedef int (*PFN_ZLFace_SyncDB_Create)(void* pUnused, int nCount, const strHostDevice1* pHosts, int nSource);
+typedef int (*PFN_ZLFace_SyncDB_Close)();
+typedef int (*PFN_ZLFace_SyncDB_IsDialogOpen)();
+extern "C" {
+__declspec(dllexport) int ZLFace_SyncDB(void* pUnused, int nCount, const strHostDevice1* pHosts, int nSource);
+__declspec(dllexport) int ZLFace_SyncDB_Create(void* pUnused, int nCount, const strHostDevice1* pHosts, int nSource);
+__declspec(dllexport) int ZLFace_SyncDB_Close();
+__declspec(dllexport) int ZLFace_SyncDB_IsDialogOpen();
+}
+
 // ---------------------------------------------------------------------------
 // Face-database import work item, one per target device. Needs CString.
 #if __has_include("afx.h")
