@@ -12,7 +12,6 @@
 #include "LanguageFrame.h"
 #include "TextConv.h"
 #include "ZLFaceApp.h"
-#include "dlgtemplate.h"
 #include "gdiplus.h"
 
 CDlgSyncDB* g_pDlgSyncDB = nullptr;
@@ -439,26 +438,3 @@ void CDlgSyncDB::OnDestroy() {
   m_nHostCount = 0;
   m_hWndSelf = nullptr;
 }
-
-// ---------------------------------------------------------------- templates
-
-namespace {
-const ZLDialogItem kSyncItems[] = {
-    {u"Static", IDC_SYNC_SOURCE_LABEL, u"Static", 7, 8, 200, 9, WS_VISIBLE, 0},
-    {u"ComboBox", IDC_SYNC_SOURCE, u"", 7, 19, 258, 120, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
-    {u"Button", IDC_SYNC_SELECT_FACES, u"", 271, 16, 22, 18, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {u"Static", IDC_SYNC_TARGET_LABEL, u"Static", 7, 42, 200, 9, WS_VISIBLE, 0},
-    {u"SysListView32", IDC_SYNC_TARGETS, u"", 7, 53, 286, 128,
-     WS_BORDER | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
-    {u"Button", IDC_SYNC_START, u"Sync Data", 223, 187, 70, 16, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-};
-const ZLDialogTemplate kSync = {IDD_SYNC_DB, 300, 210, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT,
-                                0, u"Face Database Synchronization", u"MS Shell Dlg", 8, kSyncItems,
-                                static_cast<int>(std::size(kSyncItems))};
-const ZLDialogTemplate kSyncRtl = {IDD_SYNC_DB_RTL, 300, 210,
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT, WS_EX_LAYOUTRTL,
-                                   u"Face Database Synchronization", u"MS Shell Dlg", 8, kSyncItems,
-                                   static_cast<int>(std::size(kSyncItems))};
-ZLRegisterTemplate regSync(&kSync);
-ZLRegisterTemplate regSyncRtl(&kSyncRtl);
-}  // namespace

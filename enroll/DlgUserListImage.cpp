@@ -7,7 +7,6 @@
 #include "GdiPlusBitmap.h"
 #include "LanguageFrame.h"
 #include "SyncData.h"
-#include "dlgtemplate.h"
 #include "gdiplus.h"
 
 CDlgUserListImage* g_pDlgUserListImage = nullptr;
@@ -534,25 +533,3 @@ void CDlgUserListImage::OnDestroy() {
   delete m_pChosenOverlay;
   m_pChosenOverlay = nullptr;
 }
-
-// ---------------------------------------------------------------- templates
-
-namespace {
-const ZLDialogItem kSelItems[] = {
-    {u"SysListView32", IDC_GROUP_LIST, u"", 7, 7, 110, 222, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
-    {u"ComboBox", IDC_SEARCH_BOX, u"", 124, 7, 200, 120, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0},
-    {u"Button", IDC_FIND_PERSON, u"S", 328, 5, 18, 16, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {u"SysListView32", IDC_FACE_LIST, u"", 124, 26, 289, 203,
-     WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_LIST | LVS_OWNERDATA | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, 0},
-    {u"Static", IDC_SELECTED_COUNT, u"Selected Faces:", 7, 238, 200, 10, WS_VISIBLE, 0},
-    {u"Button", IDOK, u"OK", 309, 235, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0},
-    {u"Button", IDCANCEL, u"Cancel", 363, 235, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-};
-const ZLDialogTemplate kSel = {4047, 420, 256, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0,
-                               u"Face Selection", u"MS Shell Dlg", 8, kSelItems, static_cast<int>(std::size(kSelItems))};
-const ZLDialogTemplate kSelRtl = {4115, 420, 256, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
-                                  WS_EX_LAYOUTRTL, u"Face Selection", u"MS Shell Dlg", 8, kSelItems,
-                                  static_cast<int>(std::size(kSelItems))};
-ZLRegisterTemplate regSel(&kSel);
-ZLRegisterTemplate regSelRtl(&kSelRtl);
-}  // namespace

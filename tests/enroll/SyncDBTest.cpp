@@ -379,7 +379,6 @@ strHostDevice1 Host1(int type, int camera, int port = 80) {
 }
 
 TEST_F(SyncDB, Exports) {
-  EnsureEventLogTemplate();
   strHostDevice1 unusable[2] = {Host1(0, 0), Host1(2, 1)};
   EXPECT_EQ(ZLFace_SyncDB(nullptr, 2, unusable, 0), 1) << "no usable device: no window";
   EXPECT_EQ(ZLFace_SyncDB(nullptr, 0, nullptr, 0), 1);

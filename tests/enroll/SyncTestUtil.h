@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DlgList.h"
 #include "DlgSyncDB.h"
-#include "dlgtemplate.h"
 #include "FakeDevice.h"
 #include "testing.h"
 
@@ -74,23 +72,10 @@ inline std::vector<std::string> NamesOf(zlfake::Store& st) {
   return names;
 }
 
-// The event log's template, for builds whose resources do not hold it yet.
-inline void EnsureEventLogTemplate() {
-  static const ZLDialogItem kItems[] = {
-      {u"SysListView32", IDC_EVENT_LIST, u"", 7, 7, 302, 160, WS_VISIBLE | WS_BORDER | LVS_REPORT, 0},
-      {u"Button", IDC_EVENT_OK, u"OK", 259, 175, 50, 14, WS_VISIBLE | BS_DEFPUSHBUTTON, 0},
-      {u"Button", IDC_EVENT_CONTINUE, u"Continue", 205, 175, 50, 14, WS_VISIBLE | BS_PUSHBUTTON, 0},
-  };
-  static const ZLDialogTemplate kLog = {IDD_EVENT_LOG, 316, 196, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0,
-                                        u"Event Log", u"MS Shell Dlg", 8, kItems, 3};
-  if (!FindDialogTemplate(IDD_EVENT_LOG)) RegisterDialogTemplate(IDD_EVENT_LOG, &kLog);
-}
-
 // A synchronization window over the records, created modeless, driven by the test.
 class SyncWindow {
  public:
   explicit SyncWindow(const std::vector<strHostDevice>& hosts, int source = 0) {
-    EnsureEventLogTemplate();
     dlg = new CDlgSyncDB(IDD_SYNC_DB);
     ok = dlg->SetHostList(static_cast<int>(hosts.size()), hosts.data(), source, TRUE) && dlg->Create(IDD_SYNC_DB);
     if (ok) dlg->ShowWindow(SW_SHOW);
