@@ -421,11 +421,13 @@ TEST_F(SyncDB, CloseDuringACopyAsksAndKeepsTheWindowOnNo) {
   zlfake::Fault slow;
   slow.delayMs = 300;
   t1->SetFault(slow);
+  t1->ClearRequests();
   list->SetCheckbox(1, 0, 1);
   for (strUserFaces* p : *dlg->GetSourceRecord()->m_pUserList) p->bSelected = 1;
   zt::ExpectTaskDialog(7);
   dlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNC_START, BN_CLICKED), 0);
   ASSERT_TRUE(dlg->IsRunning());
+  ASSERT_TRUE(zt::PumpUntil([&] { return t1->RequestCount() >= 1; })) << "the first person is under way";
   zt::ExpectMessageBox(IDNO);
   EXPECT_EQ(ZLFace_SyncDB_Close(), 0);
   EXPECT_EQ(ZLFace_SyncDB_IsDialogOpen(), 1) << "declined: the window stays";
