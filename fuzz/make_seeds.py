@@ -110,6 +110,14 @@ def json_seeds():
         b"Transfer-Encoding: chunked\r\n\r\n\n~~\n4\r\nPK\x03\x04\r\n0\r\n\r\n")
     put("http_response", "redirect", b"\x06\x04HTTP/1.1 307 Moved\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n")
     put("http_response", "import", b"\x05\x01HTTP/1.1 302 Found\r\nLocation: /result.html?import_ok\r\n\r\n")
+    put("device_replies", "names", b"\x05" + b'{"command":"namelist","status":"SUCCESS","total_count":1,"namelist":[{"UUID":"a"}]}')
+    put("device_replies", "info", b"\x00" + b'{"command":"get_device_info","status":"SUCCESS","fr_engine_type":"Z"}')
+    put("device_replies", "triggers", b"\x02" + b'{"code":"ok","triggers":{"total_count":1,"list":[{"order_index":1}]}}')
+    put("device_replies", "groups", b"\x04" + b'{"command":"group_list","status":"SUCCESS","group_list":[{"group":1,"name":"a"}]}')
+    put("remote_enroll_request", "register",
+        b'{"command":"face_register_user","UUID":"a","info":{"name":"n","adv_group":"2"},"pictures":["QUJD"]}')
+    put("remote_enroll_request", "remove", b'{"command":"face_remove_user","UUID":"a"}')
+    put("face_name_ini", "two", b"[SETUP]\r\ndb_num=2\r\n[NAME]\r\n1=a\r\n2=b\r\n")
 
 
 XML_LIST = ('<?xml version="1.0" encoding="UTF-8"?>\r\n<config version="1.0" xmlns="http://www.ipc.com/ver10">\r\n'
