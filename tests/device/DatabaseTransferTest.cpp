@@ -385,6 +385,7 @@ TEST(Import, HostRoadCarriesTheArchiveAsSubCommandOne) {
   EXPECT_EQ("import_ok", S(reply));
   auto pk = host.Packets();
   ASSERT_EQ(1u, pk.size());
+  EXPECT_TRUE(pk[0].mutexHeld);
   EXPECT_EQ(1, pk[0].subCommand);
   EXPECT_EQ(3, pk[0].deviceType);
   EXPECT_EQ("10.1.2.3", pk[0].address);

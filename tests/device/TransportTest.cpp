@@ -242,6 +242,7 @@ TEST_F(PassThrough, PacketCarriesTheCommandAsUtf16) {
   ASSERT_EQ(0, p.SendCommand(reply, "10.1.2.3", 8080, "user", "secret", body, -1, nullptr));
   auto pk = host.Packets();
   ASSERT_EQ(1u, pk.size());
+  EXPECT_TRUE(pk[0].mutexHeld);  // the host is called under its mutex
   EXPECT_EQ(42, pk[0].targetId);
   EXPECT_EQ(3, pk[0].deviceType);
   EXPECT_EQ("10.1.2.3", pk[0].address);

@@ -32,6 +32,7 @@ TEST_F(VMS, ChecksKindsAndLengthsBeforeCallingTheHost) {
   ASSERT_TRUE(v.SaveUser(save.data(), 2176, &reply, &len));  // face count 0
   auto pk = host.Packets();
   ASSERT_EQ(1u, pk.size());
+  EXPECT_TRUE(pk[0].mutexHeld);
   EXPECT_EQ(7, pk[0].subCommand);
   EXPECT_EQ(5, pk[0].targetId);
   EXPECT_EQ(884 + 2176, pk[0].packetLength);

@@ -277,7 +277,40 @@ void FakeDevice::Serve(const httplib::Request& req, httplib::Response& res) {
   res.set_content(a.body, a.contentType.c_str());
 }
 
+namespace {
+
+bool HasPrefix(const std::string& s, const char* prefix) { return strncasecmp(s.c_str(), prefix, std::strlen(prefix)) == 0; }
+
+}  // namespace
+
 FakeDevice::Answer FakeDevice::Handle(const RecordedRequest& rq) {
+  // As the devices: each CGI takes one method and its content type, and only the
+  // types that have the export and import CGIs answer them.
+  const bool exportCgi = rq.path.rfind("/cgibin/ExportFaceDatabase.cgi", 0) == 0;
+  const bool importCgi = rq.path.rfind("/cgibin/ImportFaceDatabase.cgi", 0) == 0;
+  const std::string ctype = rq.Header("Content-Type");
+  Answer refused;
+  refused.contentType = "text/html";
+  if ((exportCgi || importCgi) && (type_ == 7 || type_ == 10 || type_ == 11)) {
+    refused.status = 404;
+    refused.body = "<html><body>404 Not Found</body></html>";
+    return refused;
+  }
+  if (rq.method != (exportCgi ? "GET" : "POST")) {
+    refused.status = 405;
+    refused.body = "<html><body>405 Method Not Allowed</body></html>";
+    return refused;
+  }
+  const bool upload = importCgi || (type_ == 7 && rq.files.count("upload_file"));
+  const char* want = upload                               ? "multipart/form-data"
+                     : exportCgi                          ? nullptr
+                     : type_ == 10                        ? "application/xml"
+                                                          : "application/x-www-form-urlencoded";
+  if (want && !HasPrefix(ctype, want)) {
+    refused.status = 415;
+    refused.body = "<html><body>415 Unsupported Media Type</body></html>";
+    return refused;
+  }
   if (type_ == 7 && rq.path == "/zel-cgi/sdk.cgi") {
     SessionHandler h;
     {
@@ -320,8 +353,14 @@ FakeDevice::Answer FakeDevice::HandleJsonFamily(const RecordedRequest& rq) {
     a.body = "{\"status\":\"fail_auth\"}";
     return a;
   }
-  if ((type_ == 4 || type_ == 5) && rq.form.count("group") && rq.form.at("group") != "face_recognition") {
+  if ((type_ == 4 || type_ == 5) && (!rq.form.count("group") || rq.form.at("group") != "face_recognition")) {
     a.body = "{\"status\":\"fail_group\"}";
+    return a;
+  }
+  // The proxy hands a form on only with its module name.
+  const bool proxy = type_ == 1 || type_ == 3 || type_ == 7 || type_ == 8;
+  if (proxy && !rq.files.count("upload_file") && (!rq.form.count("modulename") || rq.form.at("modulename").empty())) {
+    a.body = "{\"status\":\"fail_module\"}";
     return a;
   }
   if (type_ == 11 && (!rq.form.count("method") || rq.form.at("method") != "face_cgi")) {

@@ -1,6 +1,8 @@
 // The fake host application: answers pass-through packets from its own store.
 #include "FakeHost.h"
 
+#include <thread>
+
 #include <cstring>
 
 namespace zlfake {
@@ -119,6 +121,23 @@ std::vector<std::vector<uint8_t>> FakeHost::ImportedArchives() {
   return imported_;
 }
 
+namespace {
+
+// True when the mutex is held (by the caller): another thread cannot take it.
+bool Held(HANDLE m) {
+  bool taken = false;
+  std::thread probe([&] {
+    if (::WaitForSingleObject(m, 0) == WAIT_OBJECT_0) {
+      taken = true;
+      ::ReleaseMutex(m);
+    }
+  });
+  probe.join();
+  return !taken;
+}
+
+}  // namespace
+
 int FakeHost::OnCommand(ZL_CMD* pCmd) {
   if (!pCmd || pCmd->nCmdID != ZLFACE_CMD_BYPASS) return 0;
   auto* cmd = static_cast<strZLFace_BypassCmd*>(pCmd);
@@ -140,6 +159,18 @@ int FakeHost::OnCommand(ZL_CMD* pCmd) {
   if (len < 0 || len > cmd->nPacketLen - 884) return 0;
   p.data.assign(pk + 884, pk + 884 + len);
   p.raw.assign(pk, pk + cmd->nPacketLen);
+  p.mutexHeld = Held(mutex_);
+  // The host application's requests start with their kind word: one that does not
+  // match its sub-command is refused, as the host does.
+  static const int kKinds[] = {1, 2, 3, 4, 5};  // sub-commands 4 to 8
+  if (p.subCommand >= 4 && p.subCommand <= 8) {
+    const int kind = p.data.size() >= 2 ? p.data[0] | (p.data[1] << 8) : -1;
+    if (kind != kKinds[p.subCommand - 4]) {
+      std::lock_guard<std::mutex> l(mu_);
+      packets_.push_back(p);
+      return 0;
+    }
+  }
 
   std::optional<HostFault> f;
   {

@@ -24,6 +24,7 @@ struct HostPacket {
   int packetLength = 0;
   std::vector<uint8_t> data;  // the bytes after the 884-byte head
   std::vector<uint8_t> raw;   // the whole packet
+  bool mutexHeld = false;     // the host mutex of Link() was held during the call
 };
 
 struct HostFault {

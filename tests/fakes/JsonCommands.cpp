@@ -105,6 +105,18 @@ std::string Namelist(Store& st, int type, bool onlyCount) {
   return out;
 }
 
+// The command sets by type: type 11 knows only the remote enrollment commands, which
+// no other type knows; the export dialogue is the panel's; the controller rule is
+// the FR servers'.
+bool TypeKnows(int type, const std::string& cmd) {
+  const bool remote = cmd == "face_register_user" || cmd == "face_update_user" || cmd == "face_remove_user" ||
+                      cmd == "face_finish_operation";
+  if (type == 11 || remote) return type == 11 && remote;
+  if (cmd == "gen_export" || cmd == "download_export_data" || cmd == "import_data") return type == 7;
+  if (cmd == "gwd_update_rule") return type == 3 || type == 8;
+  return true;
+}
+
 }  // namespace
 
 std::string RunJsonCommand(Store& st, int type, const std::string& apibody) {
@@ -116,6 +128,7 @@ std::string RunJsonCommand(Store& st, int type, const std::string& apibody) {
     return "{\"status\":\"fail_json_format\"}";
   std::string cmd = Str(body, "command");
   std::string uuid = Str(body, "UUID");
+  if (!TypeKnows(type, cmd)) return Status(cmd, "fail_unknown_command");
 
   if (cmd == "namelist") {
     bool onlyCount = body.isMember("only_count") && body["only_count"].isBool() && body["only_count"].asBool();
