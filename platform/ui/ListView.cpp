@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
@@ -25,6 +26,7 @@ class ListDelegate : public QStyledItemDelegate {
  public:
   ListDelegate(HWND h, QObject* parent) : QStyledItemDelegate(parent), m_h(h) {}
   void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   HWND m_h;
   mutable DWORD prepaint = CDRF_DODEFAULT;
   mutable DWORD itemResult = CDRF_DODEFAULT;
@@ -104,7 +106,17 @@ struct ListClass : ClassProc {
     ItemChanged(w, i, old, State(i));
   }
 
-  QString DispText(Window* w, int item, int sub) {
+  // The image list a view shows: large icons in icon view, small ones otherwise.
+  HIMAGELIST ShownImages(Window* w) const {
+    bool large = (w->style & LVS_TYPEMASK) == LVS_ICON;
+    HIMAGELIST l = images[large ? LVSIL_NORMAL : LVSIL_SMALL];
+    return l ? l : images[large ? LVSIL_SMALL : LVSIL_NORMAL];
+  }
+
+  // Owner data: text and image come from the parent each time a cell is painted, so a
+  // parent that reuses one image slot for every item shows each item's own picture.
+  QString DispText(Window* w, int item, int sub, int* image = nullptr) {
+    if (image) *image = -1;
     if (!ownerData) {
       QTreeWidgetItem* it = Item(item);
       return it ? it->text(sub) : QString();
@@ -112,12 +124,14 @@ struct ListClass : ClassProc {
     char16_t buf[260] = {};
     NMLVDISPINFOW di{};
     di.hdr.code = LVN_GETDISPINFOW;
-    di.item.mask = LVIF_TEXT;
+    di.item.mask = LVIF_TEXT | (image ? LVIF_IMAGE : 0);
+    di.item.iImage = -1;
     di.item.iItem = item;
     di.item.iSubItem = sub;
     di.item.pszText = buf;
     di.item.cchTextMax = 260;
     NotifyHdr(w, &di.hdr);
+    if (image) *image = di.item.iImage;
     if (!di.item.pszText) return QString();
     buf[259] = 0;
     return ToQ(di.item.pszText == buf ? buf : di.item.pszText);
@@ -182,7 +196,20 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
   initStyleOption(&opt, index);
   if (!lc) { QStyledItemDelegate::paint(p, opt, index); return; }
   int row = index.row(), col = index.column();
-  if (lc->ownerData) opt.text = lc->DispText(w, row, col);
+  if (lc->ownerData) {
+    bool wantImage = col == 0 || (lc->ex & LVS_EX_SUBITEMIMAGES);
+    int image = -1;
+    opt.text = lc->DispText(w, row, col, wantImage ? &image : nullptr);
+    QImage img = image >= 0 ? ImageListImage(lc->ShownImages(w), image) : QImage();
+    if (!img.isNull()) {
+      opt.icon = QIcon(QPixmap::fromImage(img));
+      opt.features |= QStyleOptionViewItem::HasDecoration;
+      opt.decorationSize = img.size();
+    } else {
+      opt.icon = QIcon();
+      opt.features &= ~QStyleOptionViewItem::HasDecoration;
+    }
+  }
   // Custom draw: item then sub-item pre-paint.
   NMLVCUSTOMDRAW cd{};
   // A mirrored list hands out a DC mirrored within the viewport that paints, and the cell
@@ -235,8 +262,30 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
   FreeDC(dc);
   if (r & CDRF_SKIPDEFAULT) return;
   if (itemBk != defBk && itemBk != CLR_DEFAULT && !(opt.state & QStyle::State_Selected)) p->fillRect(opt.rect, ToQColor(itemBk));
-  if (itemText != defText && itemText != CLR_DEFAULT) opt.palette.setColor(QPalette::Text, ToQColor(itemText));
+  // A selected row shows the selection colours, so its text stays readable on them.
+  if (itemText != defText && itemText != CLR_DEFAULT && !(opt.state & QStyle::State_Selected))
+    opt.palette.setColor(QPalette::Text, ToQColor(itemText));
   QStyledItemDelegate::paint(p, opt, index);
+}
+
+// Owner-data items hold nothing: their size comes from the parent's text and the image size.
+QSize ListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  Window* w = Get(m_h);
+  auto* lc = w ? static_cast<ListClass*>(w->proc.get()) : nullptr;
+  if (!lc || !lc->ownerData) return QStyledItemDelegate::sizeHint(option, index);
+  QStyleOptionViewItem opt(option);
+  opt.text = lc->DispText(w, index.row(), index.column());
+  opt.features |= QStyleOptionViewItem::HasDisplay;
+  int cx = 0, cy = 0;
+  if (HIMAGELIST l = lc->ShownImages(w); l && (index.column() == 0 || (lc->ex & LVS_EX_SUBITEMIMAGES)) &&
+                                         ImageList_GetIconSize(l, &cx, &cy)) {
+    opt.features |= QStyleOptionViewItem::HasDecoration;
+    opt.decorationSize = QSize(cx, cy);
+    QImage blank(cx, cy, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    opt.icon = QIcon(QPixmap::fromImage(blank));
+  }
+  return QStyledItemDelegate::sizeHint(opt, index);
 }
 
 bool ListClass::Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) {
@@ -302,7 +351,9 @@ bool ListClass::Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) {
       t->setSelectionBehavior((ex & LVS_EX_FULLROWSELECT) || true ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
       t->header()->setSectionsMovable(ex & LVS_EX_HEADERDRAGDROP);
       bool grid = ex & LVS_EX_GRIDLINES;
-      t->setStyleSheet(grid ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }") : QString());
+      t->setStyleSheet(grid ? QStringLiteral("QTreeView::item { border-right: 1px solid palette(mid); border-bottom: 1px solid palette(mid); }"
+                                             "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }")
+                            : QString());
       for (int k = 0; k < Count(); ++k) {
         QTreeWidgetItem* it = Item(k);
         Qt::ItemFlags f = it->flags();
@@ -353,7 +404,8 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
   if (!(w->exStyle & WS_EX_CLIENTEDGE) && !(w->style & WS_BORDER)) t->setFrameShape(QFrame::NoFrame);
   ListClass* lc = p.get();
   QWidget* shown = t;
-  if ((w->style & LVS_TYPEMASK) == LVS_ICON || (w->style & LVS_TYPEMASK) == LVS_SMALLICON) {
+  const DWORD view = w->style & LVS_TYPEMASK;
+  if (view == LVS_ICON || view == LVS_SMALLICON || view == LVS_LIST) {
     // Icon view: a list view in icon mode shows the same items; the tree stays hidden.
     t->setParent(nullptr);
     auto* iv = new QListView(parent);
@@ -361,8 +413,9 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
     t->hide();
     iv->setModel(t->model());
     iv->setSelectionModel(t->selectionModel());
-    iv->setViewMode((w->style & LVS_TYPEMASK) == LVS_ICON ? QListView::IconMode : QListView::ListMode);
-    iv->setFlow(QListView::LeftToRight);
+    iv->setViewMode(view == LVS_ICON ? QListView::IconMode : QListView::ListMode);
+    // A list view fills a column top to bottom, then the next one to the right.
+    iv->setFlow(view == LVS_LIST ? QListView::TopToBottom : QListView::LeftToRight);
     iv->setWrapping(true);
     iv->setResizeMode(QListView::Adjust);
     iv->setMovement(QListView::Static);
@@ -816,12 +869,35 @@ static RECT ToClientRect(HWND h, ListClass* lc, QRect vr) {
   return RECT{c.x(), c.y(), c.x() + vr.width(), c.y() + vr.height()};
 }
 
-BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT) const {
+BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
   return OnUi([&]() -> BOOL {
     ListClass* lc = ListOf(m_hWnd);
     QTreeWidgetItem* it = lc ? lc->Item(item) : nullptr;
     if (!it || !r) return FALSE;
     QRect vr = lc->V()->visualRect(lc->Index(item));
+    if (code == LVIR_ICON || code == LVIR_LABEL) {
+      // Where the item's image and text are painted, as the style places them.
+      Window* w = Get(m_hWnd);
+      QStyleOptionViewItem opt;
+      opt.initFrom(lc->V());
+      opt.rect = vr;
+      opt.features = QStyleOptionViewItem::HasDisplay;
+      opt.text = lc->DispText(w, item, 0);
+      opt.font = lc->V()->font();
+      opt.decorationPosition = lc->icons && (w->style & LVS_TYPEMASK) == LVS_ICON ? QStyleOptionViewItem::Top
+                                                                                    : QStyleOptionViewItem::Left;
+      opt.displayAlignment = lc->icons && (w->style & LVS_TYPEMASK) == LVS_ICON ? Qt::AlignHCenter : Qt::AlignLeft;
+      int cx = 0, cy = 0;
+      if (HIMAGELIST l = lc->ShownImages(w); l && ImageList_GetIconSize(l, &cx, &cy)) {
+        opt.features |= QStyleOptionViewItem::HasDecoration;
+        opt.decorationSize = QSize(cx, cy);
+      }
+      QStyle* st = lc->V()->style();
+      vr = st->subElementRect(code == LVIR_ICON ? QStyle::SE_ItemViewItemDecoration : QStyle::SE_ItemViewItemText, &opt,
+                              lc->V());
+      *r = ToClientRect(m_hWnd, lc, vr);
+      return TRUE;
+    }
     if (!lc->icons) {
       vr = lc->t->visualItemRect(it);
       vr.setLeft(0);

@@ -7,6 +7,7 @@ ZL_SCREEN(sample, "Window layer: sample dialog") {
   UINT id = v.rtl ? sampletest::kSampleRtl : sampletest::kSampleLtr;
   auto dlg = std::make_unique<sampletest::CDlgSample>(id);
   if (!dlg->Create(id, nullptr)) return nullptr;
+  dlg->m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   return dlg;
 }
 
