@@ -303,6 +303,10 @@ class ZCombo : public Hosted<QComboBox> {
   void showPopup() override {
     if (Window* w = Get(m_h)) Notify(w, CBN_DROPDOWN);
     if (!Get(m_h)) return;
+    // The open list is a window of its own (keys, LB_* messages, a subclass).
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(m_h, &info);
     if (droppedWidth > width()) view()->setMinimumWidth(droppedWidth);
     QComboBox::showPopup();
   }
@@ -451,12 +455,55 @@ struct ComboClass : ClassProc {
 // ---------------------------------------------------------------- a combo's drop list
 struct ComboListClass : ClassProc {
   QComboBox* c = nullptr;
+  // The open list's selection moves to row: the combo box takes it and says so.
+  void Select(Window* w, int row) {
+    QAbstractItemView* v = c->view();
+    if (v->currentIndex().isValid() && v->currentIndex().row() == row) return;
+    v->setCurrentIndex(c->model()->index(row, 0));
+    v->scrollTo(v->currentIndex());
+    {
+      QSignalBlocker sb(c);
+      c->setCurrentIndex(row);
+    }
+    if (Window* cw = Get(w->parent)) Notify(cw, CBN_SELCHANGE);
+  }
   bool Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) override {
     int i = static_cast<int>(wp);
     int n = c->count();
     auto valid = [&](int k) { return k >= 0 && k < n; };
     QAbstractItemView* v = c->view();
     switch (msg) {
+      // Keys in the open list, as Windows' list handles them: arrows move the selection
+      // and the combo box reports each move; a typed character is looked up with
+      // LB_FINDSTRING through the list's window procedure (a subclass may answer it).
+      case WM_KEYDOWN: {
+        if (!v->isVisible() || n == 0) return false;
+        int cur = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+        int page = std::max(1, v->viewport()->height() / std::max(1, v->sizeHintForRow(0)) - 1);
+        int to;
+        switch (wp) {
+          case VK_UP: to = cur - 1; break;
+          case VK_DOWN: to = cur + 1; break;
+          case VK_PRIOR: to = cur - page; break;
+          case VK_NEXT: to = cur + page; break;
+          case VK_HOME: to = 0; break;
+          case VK_END: to = n - 1; break;
+          default: return false;
+        }
+        Select(w, std::clamp(to, 0, n - 1));
+        *res = 0;
+        return true;
+      }
+      case WM_CHAR: {
+        if (!v->isVisible() || n == 0 || wp < 0x20 || wp == 0x7F) return false;
+        const char16_t text[2] = {static_cast<char16_t>(wp), 0};
+        int cur = v->currentIndex().isValid() ? v->currentIndex().row() : -1;
+        HWND h = w->h;
+        LRESULT found = Send(h, LB_FINDSTRING, static_cast<WPARAM>(cur), reinterpret_cast<LPARAM>(text));
+        if (Window* lw = Get(h); lw && found >= 0 && found < c->count()) Select(lw, static_cast<int>(found));
+        *res = 0;
+        return true;
+      }
       case LB_GETCOUNT: *res = n; return true;
       case LB_GETCURSEL: *res = v->currentIndex().isValid() ? v->currentIndex().row() : LB_ERR; return true;
       case LB_SETCURSEL: if (valid(i)) v->setCurrentIndex(c->model()->index(i, 0)); *res = valid(i) ? i : LB_ERR; return true;

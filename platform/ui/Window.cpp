@@ -235,12 +235,15 @@ namespace zlui {
 LRESULT ClassDefault(Window* w, UINT msg, WPARAM wp, LPARAM lp) {
   // Input and paint messages that came from a Qt event: the default is Qt's own handling.
   bool qtDefault = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_KEYDOWN && msg <= WM_SYSKEYUP) || msg == WM_PAINT;
+  LRESULT res = 0;
+  // A class that answers an input message itself (a combo's drop list and its keys) does
+  // so instead of Qt's handling.
+  if (msg >= WM_KEYDOWN && msg <= WM_SYSKEYUP && w->proc && w->proc->Proc(w, msg, wp, lp, &res)) return res;
   if (EventCtx* c = CurrentCtx(); qtDefault && c && c->h == w->h && c->msg == msg && !c->reached) {
     c->reached = true;
     if (c->base) c->base();
     return 0;
   }
-  LRESULT res = 0;
   if (w->proc && w->proc->Proc(w, msg, wp, lp, &res)) return res;
   switch (msg) {
     case WM_SETTEXT: {
@@ -416,6 +419,13 @@ int GetWindowTextW(HWND hWnd, LPWSTR buf, int max) {
 int GetWindowTextLengthW(HWND hWnd) { return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 // ---------------------------------------------------------------- geometry
+// The pop-up frame that holds a combo box's drop list (the list's window rectangle).
+static QWidget* DropListPopup(Window* w) {
+  if (!w || !w->w || !EqualsNoCase(w->cls, u"ComboLBox")) return nullptr;
+  QWidget* pop = w->w->window();
+  return pop && pop != w->w.data() && pop->isWindow() ? pop : nullptr;
+}
+
 BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   BOOL ok = FALSE;
   RunOnUi([&] {
@@ -425,6 +435,13 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
     QWidget* q = w->w.data();
     RECT wr{};
     GetWindowRect(hWnd, &wr);
+    // A combo box's drop list is a pop-up: its place is the pop-up's, in screen coordinates.
+    if (QWidget* pop = DropListPopup(w)) {
+      if (flags & SWP_NOMOVE) { x = wr.left; y = wr.top; }
+      if (flags & SWP_NOSIZE) { cx = wr.right - wr.left; cy = wr.bottom - wr.top; }
+      if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) pop->setGeometry(x, y, std::max(0, cx), std::max(0, cy));
+      return;
+    }
     if (!w->topLevel) {
       // Current position in parent client coordinates.
       POINT tl{wr.left, wr.top}, br{wr.right, wr.bottom};
@@ -483,6 +500,11 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL) {
 BOOL GetWindowRect(HWND hWnd, LPRECT rect) {
   Window* w = Get(hWnd);
   if (!w || !w->w || !rect) return FALSE;
+  if (QWidget* pop = DropListPopup(w)) {
+    QRect g = pop->geometry();
+    *rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    return TRUE;
+  }
   QWidget* q = w->w.data();
   QPoint g = q->isWindow() ? q->geometry().topLeft() : q->mapToGlobal(QPoint(0, 0));
   int l, t, r, b;

@@ -26,7 +26,7 @@ const ZLDialogItem kItems[] = {
     {u"SysListView32", kIcons, u"", 130, 4, 120, 60, LVS_ICON | LVS_OWNERDATA | WS_VISIBLE, 0},
     {u"SysListView32", kList, u"", 4, 70, 246, 40, LVS_LIST | WS_VISIBLE, 0},
 };
-const ZLDialogTemplate kTmpl = {7201, 256, 116, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, u"Lists", u"MS Shell Dlg", 8,
+const ZLDialogTemplate kTmpl = {7301, 256, 116, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, u"Lists", u"MS Shell Dlg", 8,
                                 kItems, 3};
 ZLRegisterTemplate g_reg(&kTmpl);
 
@@ -42,7 +42,7 @@ HICON SolidIcon(int size, COLORREF c) {
 // one thumbnail slot does.
 class CDlgLists : public CDialog {
  public:
-  CDlgLists() : CDialog(7201u) {}
+  CDlgLists() : CDialog(7301u) {}
   CListCtrl m_report, m_icons, m_list;
   CImageList m_small, m_large;
   std::vector<std::pair<int, UINT>> asked;  // list id, mask
@@ -106,7 +106,7 @@ class ListTest : public ::testing::Test {
 
 TEST_F(ListTest, OwnerDataListsAskForEachItemsImageWhenTheyPaint) {
   CDlgLists dlg;
-  ASSERT_TRUE(dlg.Create(7201u));
+  ASSERT_TRUE(dlg.Create(7301u));
   dlg.ShowWindow(SW_SHOW);
   zt::PumpFor(50);
   for (CListCtrl* l : {&dlg.m_report, &dlg.m_icons}) {
@@ -132,7 +132,7 @@ TEST_F(ListTest, OwnerDataListsAskForEachItemsImageWhenTheyPaint) {
 
 TEST_F(ListTest, ListViewFillsAColumnThenTheNext) {
   CDlgLists dlg;
-  ASSERT_TRUE(dlg.Create(7201u));
+  ASSERT_TRUE(dlg.Create(7301u));
   dlg.ShowWindow(SW_SHOW);
   zt::PumpFor(50);
   CRect first, second, last;
@@ -168,7 +168,7 @@ END_MESSAGE_MAP()
 TEST_F(ListTest, SelectedRowsOfAColouredListUseTheSelectionColours) {
   for (DWORD grid : {0u, static_cast<DWORD>(LVS_EX_GRIDLINES)}) {
     CDialog dlg;
-    ASSERT_TRUE(dlg.Create(7201u));
+    ASSERT_TRUE(dlg.Create(7301u));
     CCellColours list;
     ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(4, 4, 204, 104), &dlg, 400));
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | grid);
