@@ -152,6 +152,25 @@ void strFaceImage::SetImage(const CStringA& strText, Gdiplus::Bitmap* pDecoded) 
   m_pThumb = nullptr;
 }
 
+bool strFaceImage::GetImageSize(int* pWidth, int* pHeight) {
+  int w = 0, h = 0;
+  if (!pImage.IsDecoded() && !strImage.IsEmpty()) {
+    // The header sits near the start: a prefix of the text is enough as a rule.
+    const int prefix = strImage.GetLength() < 96 * 1024 ? strImage.GetLength() : 96 * 1024;
+    const CStringA head = Base64Decode(CStringA(strImage.GetString(), prefix & ~3));
+    if (JpegReadSize(reinterpret_cast<const BYTE*>(head.GetString()), head.GetLength(), &w, &h) != 0) w = h = 0;
+  }
+  if (w <= 0 || h <= 0) {
+    Gdiplus::Bitmap* bmp = pImage.get();
+    if (!bmp) return false;
+    w = static_cast<int>(bmp->GetWidth());
+    h = static_cast<int>(bmp->GetHeight());
+  }
+  if (pWidth) *pWidth = w;
+  if (pHeight) *pHeight = h;
+  return w > 0 && h > 0;
+}
+
 void strFaceImage::DropImages() {
   pImage.Drop();
   delete m_pThumb;

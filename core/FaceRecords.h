@@ -95,6 +95,9 @@ struct strFaceImage {
   // kept (JPEG is scaled while decoding); kept until another size is asked for or
   // the images are dropped. NULL when there is no picture or it does not decode.
   Gdiplus::Image* GetThumbnail(int nWidth, int nHeight);
+  // The picture's size in pixels; a JPEG that is not decoded yet is measured from
+  // its header. False without a usable picture.
+  bool GetImageSize(int* pWidth, int* pHeight);
   // Frees the decoded picture and thumbnail; the image text stays.
   void DropImages();
   // A new image text with its decoded picture (owned from now on).

@@ -228,7 +228,7 @@ CString CFaceCmdParser::AppendWelcomePicJson(strUserFaces* pNode) {
   int type = m_Conn.nDeviceType;
   if (!pNode || !(type == 3 || type == 8)) return CString();
   strFaceImage* w = pNode->pWelcome;
-  if (!w || w->nState == 0 || !w->pImage) return CString();
+  if (!w || w->nState == 0 || !w->pImage.HasImage()) return CString();
   CString value = w->nState == 3 ? FromAnsi(w->strImage) : CString();
   return u"\"welcome_pic\":" + personwrite::JsonQuoted(value);
 }

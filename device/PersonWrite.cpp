@@ -267,10 +267,8 @@ const CString& StoreIndex::Name(int n) const {
 
 bool FaceSize(const strFaceImage* pFace, int& w, int& h) {
   w = h = 0;
-  if (!pFace || !pFace->pImage) return false;
-  w = static_cast<int>(pFace->pImage->GetWidth());
-  h = static_cast<int>(pFace->pImage->GetHeight());
-  return w > 0 && h > 0;
+  if (!pFace || !pFace->pImage.HasImage()) return false;
+  return const_cast<strFaceImage*>(pFace)->GetImageSize(&w, &h);
 }
 
 void PrepareFaceImage(strFaceImage* pFace) {

@@ -159,6 +159,10 @@ TEST_F(ImageTest, FacePictureIsDecodedOnUseAndCanBeDropped) {
   strFaceImage face(1, 0, CString(), a);
   EXPECT_TRUE(face.pImage.HasImage());
   EXPECT_FALSE(face.pImage.IsDecoded());
+  int w = 0, h = 0;
+  ASSERT_TRUE(face.GetImageSize(&w, &h));  // from the header
+  EXPECT_EQ(640, w);
+  EXPECT_EQ(480, h);
   Gdiplus::Image* thumb = face.GetThumbnail(64, 64);
   ASSERT_NE(nullptr, thumb);
   EXPECT_EQ(64u, thumb->GetWidth());
