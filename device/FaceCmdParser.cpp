@@ -247,6 +247,17 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
       }
       int records = 0;
       int n = 0;
+      if (bWantList && pList && dynamic_cast<CJsonParser*>(m_pParser)) {
+        // Each person goes straight into the list while the reply is read and given back.
+        ClearUserList(pList);
+        const strFaceUser empty;
+        ReadUserListInto(type, reply, n, [&](strFaceUser& u) {
+          strUserFaces* node = FindOrAddUser(pList, &empty, 1);
+          if (node) TakeOver(node->user, u);
+        });
+        count = n;
+        return 1;
+      }
       strFaceUser* users = m_pParser->ParseUserList(reply, n, &records, bWantList);
       count = n;
       reply.Empty();

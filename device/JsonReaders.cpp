@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -180,7 +181,7 @@ BOOL CJsonParser::GetAttributeValue(const CStringA& strText, const CStringA& str
 namespace {
 
 struct TokenizerContext {
-  CJsonParser* self;
+  int type;  // the device type
   strFaceUser* user;
   std::string key, value;
   // One person's text, and where each of its opening braces and brackets closes
@@ -246,7 +247,7 @@ size_t CloserOf(TokenizerContext& ctx, size_t at, size_t end) {
 }
 
 void MapValue(TokenizerContext& ctx, std::string_view parent, const std::string& key, const std::string& value) {
-  MapUserValue(ctx.self->GetDeviceType(), parent, key, value, ctx.user);
+  MapUserValue(ctx.type, parent, key, value, ctx.user);
 }
 
 // The person's text from `begin` to `end`: keys and quoted values, nested objects
@@ -336,54 +337,67 @@ void TokenizeText(TokenizerContext& ctx, std::string_view text, std::string_view
 
 int CJsonParser::ParseUserArray(const CStringA& strText, const CStringA& strParentKey, strFaceUser* pUser) {
   if (!pUser || strText.IsEmpty()) return 0;
-  TokenizerContext ctx{this, pUser, {}, {}, {}, {}, {}, {}, {}};
+  TokenizerContext ctx{m_nDeviceType, pUser, {}, {}, {}, {}, {}, {}, {}};
   TokenizeText(ctx, View(strText), View(strParentKey));
   return 1;
 }
 
-strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, int* pnRecords, int bBuild) {
-  std::string_view t = View(strReply);
-  if (pnRecords) *pnRecords = 0;
-  nCount = 0;
-  bool counted = true;  // the device gave its count
-  if (m_nDeviceType == 3 || m_nDeviceType == 8) {
+namespace {
+
+// The count of a namelist reply and where its list starts.
+struct ListHead {
+  int nCount = 0;
+  bool bCounted = true;  // the device gave its count
+  size_t open = kNpos;   // the list's opening bracket
+};
+
+ListHead ReadListHead(int type, std::string_view t) {
+  ListHead h;
+  if (type == 3 || type == 8) {
     size_t k = t.find("\"total_count\"");
-    counted = k != std::string_view::npos;
-    if (k != std::string_view::npos) {
+    h.bCounted = k != kNpos;
+    if (k != kNpos) {
       size_t colon = t.find(':', k);
-      if (colon != std::string_view::npos) {
+      if (colon != kNpos) {
         size_t end = t.find_first_of(",}", colon + 1);
-        nCount = AtoiView(t.substr(colon + 1, end == std::string_view::npos ? std::string_view::npos : end - colon - 1));
+        h.nCount = AtoiView(t.substr(colon + 1, end == kNpos ? kNpos : end - colon - 1));
       }
     }
   } else {
-    for (size_t at = t.find("UUID"); at != std::string_view::npos; at = t.find("UUID", at + 4)) ++nCount;
+    for (size_t at = t.find("UUID"); at != kNpos; at = t.find("UUID", at + 4)) ++h.nCount;
   }
-  if (nCount < 0) nCount = 0;
+  if (h.nCount < 0) h.nCount = 0;
   size_t nl = t.find("\"namelist\":");
-  const size_t open = t.find('[', nl == std::string_view::npos ? 0 : nl);
-  if (!counted && open != std::string_view::npos) {
+  h.open = t.find('[', nl == kNpos ? 0 : nl);
+  if (!h.bCounted && h.open != kNpos) {
     // No count from the device: the people its list holds.
-    WalkList(t, open, [&](std::string_view e) {
-      if (e.find("\"UUID\"") != std::string_view::npos && nCount < INT_MAX) ++nCount;
+    WalkList(t, h.open, [&](std::string_view e) {
+      if (e.find("\"UUID\"") != kNpos && h.nCount < INT_MAX) ++h.nCount;
       return true;
     });
   }
-  if (!bBuild || nCount == 0) return nullptr;
-  if (open == std::string_view::npos) return nullptr;
+  return h;
+}
 
-  // The array holds no more records than the reply names people.
+// No more records than the reply names people.
+int RecordBound(std::string_view t, size_t open, int nCount) {
   int bound = 0;
   for (size_t at = t.find("\"UUID\"", open); at != kNpos && bound < nCount; at = t.find("\"UUID\"", at + 6)) ++bound;
-  if (bound == 0) return nullptr;
-  auto* users = new strFaceUser[static_cast<size_t>(bound)];
-  int read = 0;
-  TokenizerContext ctx{this, &users[0], {}, {}, {}, {}, {}, {}, {}};
-  // One walk over the list: bracket and brace depths find each element, and the
-  // closer of every opener inside it is noted on the way for the tokenizer.
+  return bound;
+}
+
+// Walks the list from its opening bracket in one pass: bracket and brace depths
+// find each element, and the closer of every opener inside it is noted on the way
+// for the tokenizer. Each element is read into sink.Current(); sink.Take() gets a
+// record with a UUID (false: enough), sink.Reject() one without. With pOwned (the
+// text itself, which the walk may consume) the part already read is given back
+// as the walk goes on. Returns the number of records taken.
+template <class Sink>
+int WalkUserList(int type, std::string_view t, CStringA* pOwned, size_t open, Sink& sink) {
+  TokenizerContext ctx{type, nullptr, {}, {}, {}, {}, {}, {}, {}};
   std::vector<std::pair<uint32_t, uint32_t>> pairs;  // opener, closer + 1, from the element start
   std::vector<size_t> braces, brackets;
-  int bracketDepth = 1, braceDepth = 0;
+  int bracketDepth = 1, braceDepth = 0, read = 0;
   size_t start = open + 1;
   for (size_t i = open + 1; i < t.size(); ++i) {
     const char c = t[i];
@@ -417,27 +431,88 @@ strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, i
     if (bracketDepth <= 0) break;
     if (braceDepth != 0) continue;
     const std::string_view element = t.substr(start, i - start);
-    ctx.user = &users[read];
+    ctx.user = sink.Current();
     if (!element.empty()) {
       ctx.Reset(element);
       for (const auto& pr : pairs)
         if (pr.second <= element.size()) ctx.Note(pr.first, pr.second - 1);
       Tokenize(ctx, 0, element.size(), std::string_view(), 0);
     }
-    if (!users[read].strUUID.IsEmpty()) {
-      if (++read == bound) break;
+    if (!ctx.user->strUUID.IsEmpty()) {
+      ++read;
+      if (!sink.Take()) break;
     } else {
-      users[read].Clear();
+      sink.Reject();
     }
     // Openers of this element that closed elsewhere mean nothing to the next one.
     pairs.clear();
     braces.clear();
     brackets.clear();
     start = i + 1;
+    // A large text the caller gives away shrinks to what is still to be read, so
+    // the records and the whole reply are not held at once.
+    constexpr size_t kGiveBack = size_t(4) << 20;
+    if (pOwned && start >= kGiveBack && start >= t.size() / 4) {
+      CStringA rest(t.data() + start, static_cast<int>(t.size() - start));
+      *pOwned = std::move(rest);
+      t = std::string_view(pOwned->GetString(), static_cast<size_t>(pOwned->GetLength()));
+      start = 0;
+      i = kNpos;  // the loop's step makes it 0
+    }
   }
+  return read;
+}
+
+}  // namespace
+
+strFaceUser* CJsonParser::ParseUserList(const CStringA& strReply, int& nCount, int* pnRecords, int bBuild) {
+  std::string_view t = View(strReply);
+  if (pnRecords) *pnRecords = 0;
+  const ListHead head = ReadListHead(m_nDeviceType, t);
+  nCount = head.nCount;
+  if (!bBuild || nCount == 0) return nullptr;
+  if (head.open == kNpos) return nullptr;
+  const int bound = RecordBound(t, head.open, nCount);
+  if (bound == 0) return nullptr;
+  struct ArraySink {
+    strFaceUser* users;
+    int bound, read = 0;
+    strFaceUser* Current() { return &users[read]; }
+    bool Take() { return ++read < bound; }
+    void Reject() { users[read].Clear(); }
+  } sink{new strFaceUser[static_cast<size_t>(bound)], bound};
+  const int read = WalkUserList(m_nDeviceType, t, nullptr, head.open, sink);
   if (pnRecords) *pnRecords = read;
-  if (!counted) nCount = read;
-  return users;
+  if (!head.bCounted) nCount = read;
+  return sink.users;
+}
+
+int ReadUserListInto(int nDeviceType, CStringA& strReply, int& nCount,
+                     const std::function<void(strFaceUser& user)>& fnRecord) {
+  std::string_view t = View(strReply);
+  const ListHead head = ReadListHead(nDeviceType, t);
+  nCount = head.nCount;
+  int read = 0;
+  const int bound = nCount > 0 && head.open != kNpos ? RecordBound(t, head.open, nCount) : 0;
+  if (bound > 0) {
+    struct StreamSink {
+      const std::function<void(strFaceUser&)>& fn;
+      int bound, read = 0;
+      strFaceUser user;
+      strFaceUser* Current() { return &user; }
+      bool Take() {
+        fn(user);
+        user.Clear();
+        return ++read < bound;
+      }
+      void Reject() { user.Clear(); }
+    } sink{fnRecord, bound};
+    read = WalkUserList(nDeviceType, t, &strReply, head.open, sink);
+  }
+  strReply.Empty();
+  strReply.FreeExtra();
+  if (!head.bCounted) nCount = read;
+  return read;
 }
 
 namespace {

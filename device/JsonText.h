@@ -5,6 +5,7 @@
 
 #include <json/json.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,13 @@ struct strFaceUser;
 // and the device type (the mapping of the person readers; escapes already undone).
 void MapUserValue(int nDeviceType, std::string_view parent, std::string_view key, std::string_view value,
                   strFaceUser* pUser);
+
+// The people of a namelist reply as ParseUserList reads them, each handed to
+// fnRecord (which may take its texts) instead of being kept in an array. The reply
+// is consumed: it shrinks while it is read and is empty afterwards. Returns the
+// number of records; nCount gets ParseUserList's count.
+int ReadUserListInto(int nDeviceType, CStringA& strReply, int& nCount,
+                     const std::function<void(strFaceUser& user)>& fnRecord);
 
 // TRUE when the text is not exactly "SUCCESS".
 BOOL IsNotSuccessText(const CString& strText);

@@ -2,6 +2,9 @@
 #include "Base64.h"
 #include "CardEncode.h"
 #include "DeviceTestUtil.h"
+#include "JsonText.h"
+
+#include <vector>
 
 using namespace devtest;
 
@@ -161,6 +164,50 @@ TEST(ParseUserList, TypeDecidesWhichMembersMap) {
   EXPECT_EQ(u"", u3.users[0].strID2);
   EXPECT_EQ(u"N1", u4.users[0].strID1);
   EXPECT_EQ(u"N2", u4.users[0].strID2);
+}
+
+// The reading that hands each person on while it gives the reply back gives the
+// same records and count as the array, also for a reply large enough to be given
+// back in steps, with elements that give no record and one without a UUID at the end.
+TEST(ParseUserList, ReadingIntoAListMatchesTheArray) {
+  for (const bool counted : {true, false}) {
+    std::string reply = R"({"command":"namelist","status":"SUCCESS",)";
+    if (counted) reply += R"("total_count":40000,)";
+    reply += R"("namelist":[)";
+    for (int i = 0; i < 40000; ++i) {
+      if (i) reply += ",";
+      if (i % 997 == 5) reply += R"({"info":{"name":"nobody"}},)";
+      reply += R"({"UUID":"id-)" + std::to_string(i) + R"(","info":{"name":"Person )" + std::to_string(i) +
+               R"( with a "long" name","organization":"[{x}]","adv_group":")" + std::to_string(i % 9) +
+               R"("},"schedule":{"Mon":"0800-1200","Tue":"0900-1000"},"custom_info":{"id":"E)" + std::to_string(i) +
+               R"(","email":"p@x"}})";
+    }
+    reply += R"(,{"info":{}}]})";
+    ASSERT_GT(reply.size(), 6u << 20);  // given back at least once
+    CJsonParser p;
+    p.SetDeviceInfo(3, nullptr);
+    Users u;
+    Parse(p, reply, u);
+    CStringA owned = A(reply);
+    int count = 0;
+    std::vector<strFaceUser> got;
+    const int read = ReadUserListInto(3, owned, count, [&](strFaceUser& f) { got.push_back(f); });
+    EXPECT_EQ(u.count, count) << counted;
+    ASSERT_EQ(u.records, read);
+    ASSERT_EQ(static_cast<size_t>(read), got.size());
+    EXPECT_TRUE(owned.IsEmpty());
+    for (int i = 0; i < read; ++i) {
+      const strFaceUser& a = u.users[i];
+      const strFaceUser& b = got[static_cast<size_t>(i)];
+      ASSERT_EQ(a.strUUID, b.strUUID) << i;
+      EXPECT_EQ(a.strName, b.strName) << i;
+      EXPECT_EQ(a.strOrg, b.strOrg) << i;
+      EXPECT_EQ(a.nGroup, b.nGroup) << i;
+      EXPECT_EQ(a.strSchedule[1], b.strSchedule[1]) << i;
+      EXPECT_EQ(a.strID1, b.strID1) << i;
+    }
+    EXPECT_EQ(u"id-39999", got.back().strUUID);
+  }
 }
 
 std::string FrameA(int type, uint64_t code) {
