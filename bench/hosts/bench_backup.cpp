@@ -181,7 +181,9 @@ int main() {
               mb / tImport, mb / tPlainUp, tImport / tPlainUp);
   std::printf("  peak memory of this process: %.1f MB at start, %.1f MB after the export, %.1f MB after the import\n",
               before, afterExport, PeakMb());
-  std::printf("  (target: each ratio <= 1.2; memory far below the archive size)\n");
+  std::printf("  (target: memory far below the archive size)\n");
+  std::printf("ratio backup_export_vs_libcurl %.3f target 1.200\n", tExport / tPlainDown);
+  std::printf("ratio backup_import_vs_copy_and_libcurl %.3f target 1.200\n", tImport / tPlainUp);
   std::remove(backup.c_str());
   std::remove(plain.c_str());
   std::remove(copy.c_str());
