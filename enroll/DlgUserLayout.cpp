@@ -71,7 +71,7 @@ std::vector<int> HiddenRows(int nType, int bHostMode1) {
 // The icon-button rows: placed side by side from the first at a scale above 1.
 const int kButtonRows[][5] = {
     {IDC_PE_ADD_USER, IDC_PE_REMOVE_USER, IDC_PE_SEARCH, 0, 0},
-    {IDC_PE_ADD_FACE, IDC_PE_REMOVE_FACE, IDC_PE_CROP_FACE, IDC_PE_TIP, 0},
+    {IDC_PE_ADD_FACE, IDC_PE_REMOVE_FACE, IDC_PE_CROP_FACE, 0, 0},
     {IDC_PE_ADD_WELCOME, IDC_PE_REMOVE_WELCOME, IDC_PE_CROP_WELCOME, 0, 0},
     {IDOK, IDCANCEL, 0, 0, 0},
 };
@@ -133,6 +133,9 @@ void CDlgUser::LayoutByDeviceType() {
         x += cx + 2;
       }
     }
+    // The tip button keeps its right edge.
+    const CRect tip = rectOf(IDC_PE_TIP);
+    m_btnTip.SetWindowPos(nullptr, tip.right - 42, tip.top, 42, 42, SWP_NOZORDER | SWP_NOACTIVATE);
     nGrow = 38 - nOldHeight;
     if (nGrow < 0) nGrow = 0;
     for (int id : {IDC_PE_LEFT_FRAME, IDC_PE_FIELD_FRAME, IDC_PE_FACE_FRAME}) {

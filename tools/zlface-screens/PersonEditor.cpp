@@ -147,10 +147,16 @@ ZL_SCREEN(GroupName, "Group name") {
 ZL_SCREEN(UserSearch, "User search") {
   const UINT id = v.rtl ? IDD_USER_SEARCH_RTL : IDD_USER_SEARCH;
   auto dlg = std::make_unique<CDlgSearch>(id);
+  for (const char16_t* n : {u"Alice Martin", u"Bruno Keller", u"Dana Okafor", u"Farah Aziz", u"Emil Novak"}) {
+    CString lower(n);
+    lower.MakeLower();
+    dlg->m_arNames.Add(n);
+    dlg->m_arLowerNames.Add(lower);
+  }
   if (!dlg->Create(id, nullptr)) return nullptr;
   dlg->SetDlgItemText(IDC_US_TEXT, u"a");
   CDlgSearch* p = dlg.get();
-  for (const char16_t* n : {u"Alice Martin", u"Dana Okafor", u"Farah Aziz"}) p->m_Results.AddString(n);
+  zlui::testing::PumpUntil([p] { return p->m_Results.GetCount() > 0; }, 3000);
   return dlg;
 }
 
