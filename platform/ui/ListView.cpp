@@ -142,9 +142,18 @@ struct ListClass : ClassProc {
     int at = std::clamp(li->iItem, 0, Count());
     if (w->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
       QString s = (li->mask & LVIF_TEXT) && li->pszText && li->pszText != LPSTR_TEXTCALLBACKW ? ToQ(li->pszText) : QString();
-      at = 0;
+      // The rows are kept in order: the new one goes after its equals (binary search).
       bool asc = w->style & LVS_SORTASCENDING;
-      while (at < Count() && (asc ? Item(at)->text(0).compare(s, Qt::CaseInsensitive) <= 0 : Item(at)->text(0).compare(s, Qt::CaseInsensitive) >= 0)) ++at;
+      int lo = 0, hi = Count();
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = Item(mid)->text(0).compare(s, Qt::CaseInsensitive);
+        if (asc ? c <= 0 : c >= 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      at = lo;
     }
     auto* it = new QTreeWidgetItem;
     it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
