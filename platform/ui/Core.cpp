@@ -208,9 +208,16 @@ QPoint ClientToQt(Window* w, QPoint p) {
   return QPoint(x + c.x(), p.y() + c.y());
 }
 
+// A pop-up with a border but no caption has no frame of Qt's: the layer draws its thin
+// border over the edge of the client area.
+bool DrawsOwnBorder(Window* w) {
+  return w && w->topLevel && (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION &&
+         (w->style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+}
+
 void FrameMargins(Window* w, int* l, int* t, int* r, int* b) {
   *l = *t = *r = *b = 0;
-  if (!w || !w->topLevel) return;
+  if (!w || !w->topLevel || DrawsOwnBorder(w)) return;
   int border = 0;
   if (w->style & (WS_THICKFRAME)) border = GetSystemMetrics(SM_CXFRAME);
   else if (w->style & (WS_DLGFRAME | WS_BORDER)) border = GetSystemMetrics(SM_CXFIXEDFRAME);
@@ -619,7 +626,13 @@ bool HostWidget::event(QEvent* e) {
         Send(m_h, WM_PAINT, 0, 0);
         reached = reached || scope.ctx.reached;
       }
-      if (reached) return QWidget::event(e);
+      if (reached) QWidget::event(e);
+      if (Window* bw = Get(m_h); DrawsOwnBorder(bw)) {
+        QPainter p(this);
+        p.setPen(QPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+      }
       return true;
     }
     case QEvent::Close: {

@@ -741,7 +741,7 @@ DWORD GetSysColor(int index) {
     case COLOR_BTNTEXT: return FromQColor(p.color(QPalette::ButtonText));
     case COLOR_BTNSHADOW: return FromQColor(p.color(QPalette::Mid));
     case COLOR_BTNHIGHLIGHT: return FromQColor(p.color(QPalette::Light));
-    case COLOR_3DDKSHADOW: return FromQColor(p.color(QPalette::Shadow));
+    case COLOR_3DDKSHADOW: case COLOR_WINDOWFRAME: return FromQColor(p.color(QPalette::Shadow));
     case COLOR_3DLIGHT: return FromQColor(p.color(QPalette::Midlight));
     case COLOR_HIGHLIGHT: return FromQColor(p.color(QPalette::Highlight));
     case COLOR_HIGHLIGHTTEXT: return FromQColor(p.color(QPalette::HighlightedText));

@@ -309,11 +309,61 @@ CRuntimeClass* CFileDialog::GetRuntimeClass() const { return RUNTIME_CLASS(CFile
 
 CFileDialog::CFileDialog(BOOL open, LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter, CWnd* parent, DWORD, BOOL)
     : CDialog(static_cast<UINT>(0), parent), m_bOpenFileDialog(open) {
+  m_ofn.lStructSize = sizeof m_ofn;
   m_ofn.Flags = flags;
   if (defExt) m_defExt = defExt;
   if (fileName) m_fileName = fileName;
   if (filter) m_filter = filter;
+  m_ofn.lpstrDefExt = m_defExt.IsEmpty() ? nullptr : m_defExt.GetString();
+  m_ofn.lpstrFilter = m_filter.IsEmpty() ? nullptr : m_filter.GetString();
+  m_ofn.hwndOwner = parent ? parent->m_hWnd : nullptr;
+  m_ofn.lpstrFile = m_szFileName;
+  m_ofn.nMaxFile = MAX_PATH;
+  m_ofn.lpstrFileTitle = m_szFileTitle;
+  m_ofn.nMaxFileTitle = static_cast<DWORD>(std::size(m_szFileTitle));
+  if (fileName) {
+    std::u16string_view n(fileName);
+    size_t k = std::min<size_t>(n.size(), MAX_PATH - 1);
+    std::copy(n.begin(), n.begin() + static_cast<std::ptrdiff_t>(k), m_szFileName);
+    m_szFileName[k] = 0;
+  }
 }
+
+namespace {
+// Writes the chosen paths into the caller's buffer in the Windows layout. FALSE when they
+// do not fit (nothing is written past max characters).
+bool FillFileBuffer(LPTSTR buf, DWORD max, const std::vector<CString>& paths, WORD* offset, WORD* ext) {
+  if (!buf || max == 0) return false;
+  std::u16string out;
+  auto folderOf = [](const CString& p) { int s = p.ReverseFind(u'/'); return s < 0 ? CString() : p.Left(s); };
+  if (paths.size() == 1) {
+    out.assign(paths[0].GetString());
+    out.push_back(0);
+    size_t slash = out.find_last_of(u'/');
+    size_t name = slash == std::u16string::npos ? 0 : slash + 1;
+    size_t dot = out.find_last_of(u'.');
+    if (offset) *offset = static_cast<WORD>(std::min<size_t>(name, 0xFFFF));
+    if (ext) *ext = static_cast<WORD>(dot != std::u16string::npos && dot >= name ? std::min<size_t>(dot + 1, 0xFFFF) : 0);
+  } else {
+    CString folder = folderOf(paths[0]);
+    out.assign(folder.GetString());
+    out.push_back(0);
+    if (offset) *offset = static_cast<WORD>(std::min<size_t>(out.size(), 0xFFFF));
+    if (ext) *ext = 0;
+    for (const CString& p : paths) {
+      out.append(p.Mid(folder.GetLength() + 1).GetString());
+      out.push_back(0);
+    }
+  }
+  out.push_back(0);
+  if (out.size() > max) {
+    buf[0] = 0;
+    return false;
+  }
+  std::copy(out.begin(), out.end(), buf);
+  return true;
+}
+}  // namespace
 
 static QString QtFilter(const QString& mfc) {
   QStringList parts = mfc.split(QLatin1Char('|'));
@@ -329,6 +379,14 @@ static QString QtFilter(const QString& mfc) {
 
 INT_PTR CFileDialog::DoModal() {
   m_results.clear();
+  // The proposed name is what the buffer holds now (the caller may have filled it).
+  if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0) {
+    DWORD n = 0;
+    while (n < m_ofn.nMaxFile && m_ofn.lpstrFile[n]) ++n;
+    m_fileName = CString(m_ofn.lpstrFile, static_cast<int>(n));
+  }
+  if (m_ofn.lpstrDefExt && m_ofn.lpstrDefExt != m_defExt.GetString()) m_defExt = CString(m_ofn.lpstrDefExt);
+  if (m_ofn.lpstrFilter && m_ofn.lpstrFilter != m_filter.GetString()) m_filter = CString(m_ofn.lpstrFilter);
   zt::Prompt p;
   p.kind = m_bOpenFileDialog ? zt::PromptKind::FileOpen : zt::PromptKind::FileSave;
   p.owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
@@ -366,6 +424,16 @@ INT_PTR CFileDialog::DoModal() {
     // The default extension is appended to a name without one.
     if (!m_defExt.IsEmpty() && QFileInfo(f).suffix().isEmpty()) f += QLatin1Char('.') + ToQ(m_defExt.GetString());
     m_results.emplace_back(reinterpret_cast<const char16_t*>(f.utf16()), static_cast<int>(f.size()));
+  }
+  if (!FillFileBuffer(m_ofn.lpstrFile, m_ofn.nMaxFile, m_results, &m_ofn.nFileOffset, &m_ofn.nFileExtension)) {
+    m_results.clear();
+    return IDCANCEL;
+  }
+  if (m_ofn.lpstrFileTitle && m_ofn.nMaxFileTitle > 0) {
+    CString t = GetFileName();
+    DWORD k = std::min<DWORD>(static_cast<DWORD>(t.GetLength()), m_ofn.nMaxFileTitle - 1);
+    std::copy(t.GetString(), t.GetString() + k, m_ofn.lpstrFileTitle);
+    m_ofn.lpstrFileTitle[k] = 0;
   }
   return IDOK;
 }
