@@ -118,6 +118,8 @@ def json_seeds():
         b'{"command":"face_register_user","UUID":"a","info":{"name":"n","adv_group":"2"},"pictures":["QUJD"]}')
     put("remote_enroll_request", "remove", b'{"command":"face_remove_user","UUID":"a"}')
     put("face_name_ini", "two", b"[SETUP]\r\ndb_num=2\r\n[NAME]\r\n1=a\r\n2=b\r\n")
+    put("schedule_db", "set", b"day 1 111100000011\nset 1 1 1 1 1 1 1 1 Office\nworktime 0 0011\n")
+    put("access_db_rows", "row", b"row\t2026-12-29-2 10:11:12.13\t1,2,3,4,5,6,7,8,9\tface\\tadded\n")
 
 
 XML_LIST = ('<?xml version="1.0" encoding="UTF-8"?>\r\n<config version="1.0" xmlns="http://www.ipc.com/ver10">\r\n'
