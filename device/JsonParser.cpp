@@ -268,7 +268,7 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
                       m_nDeviceType == 10 ? pszPath : nullptr, strReply);
   }
 
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout);
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout, m_Connections.Handle());
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
 

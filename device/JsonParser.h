@@ -113,6 +113,7 @@ class CJsonParser final : public CFaceDataParser {
   PassBlock* m_pPass = nullptr;
   strTransferLimits m_Limits;
   strTransferAbort m_Abort;
+  CConnectionCache m_Connections;  // open connections to the device, reused by the next request
   CTransfer* m_pTransfer = nullptr;  // the transfer in progress
 
   friend struct CJsonParserTestAccess;

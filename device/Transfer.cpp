@@ -41,8 +41,32 @@ strTransferLimits strTransferLimits::FromEnvironment() {
   return l;
 }
 
+CConnectionCache::CConnectionCache() {
+  m_share = curl_share_init();
+  if (!m_share) return;
+  curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, &CConnectionCache::Lock);
+  curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, &CConnectionCache::Unlock);
+  curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+  curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+}
+
+CConnectionCache::~CConnectionCache() {
+  if (m_share) curl_share_cleanup(m_share);
+}
+
+void CConnectionCache::Lock(CURL*, curl_lock_data data, curl_lock_access, void* pUser) {
+  auto* self = static_cast<CConnectionCache*>(pUser);
+  if (data >= 0 && data < CURL_LOCK_DATA_LAST) self->m_locks[data].lock();
+}
+
+void CConnectionCache::Unlock(CURL*, curl_lock_data data, void* pUser) {
+  auto* self = static_cast<CConnectionCache*>(pUser);
+  if (data >= 0 && data < CURL_LOCK_DATA_LAST) self->m_locks[data].unlock();
+}
+
 CTransfer::CTransfer(const strTransferLimits& limits, const strTransferAbort& abort, TransferKind kind,
-                     int nTimeout)
+                     int nTimeout, CURLSH* pConnections)
     : m_nStallMs(limits.nStallMs), m_hStop(abort.hStop) {
   const auto now = Clock::now();
   int64_t ms = kind == TransferKind::Archive
@@ -62,6 +86,7 @@ CTransfer::CTransfer(const strTransferLimits& limits, const strTransferAbort& ab
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CTransfer::OnProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
+  if (pConnections) curl_easy_setopt(m_curl, CURLOPT_SHARE, pConnections);
 }
 
 CTransfer::~CTransfer() {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 // The bounds of one connection object's transfers, read from the environment when
@@ -38,9 +39,28 @@ enum class TransferKind {
   Archive,  // the archive deadline of the limits
 };
 
+// The connections of one connection object, kept open from one of its transfers to
+// the next (a libcurl share of connections and name lookups).
+class CConnectionCache {
+ public:
+  CConnectionCache();
+  ~CConnectionCache();
+  CConnectionCache(const CConnectionCache&) = delete;
+  CConnectionCache& operator=(const CConnectionCache&) = delete;
+  CURLSH* Handle() const { return m_share; }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* pUser);
+  static void Unlock(CURL*, curl_lock_data data, void* pUser);
+  CURLSH* m_share = nullptr;
+  std::mutex m_locks[CURL_LOCK_DATA_LAST];
+};
+
 class CTransfer {
  public:
-  CTransfer(const strTransferLimits& limits, const strTransferAbort& abort, TransferKind kind, int nTimeout = -1);
+  // pConnections: where the handle finds and leaves its open connections (may be NULL).
+  CTransfer(const strTransferLimits& limits, const strTransferAbort& abort, TransferKind kind, int nTimeout = -1,
+            CURLSH* pConnections = nullptr);
   ~CTransfer();
   CTransfer(const CTransfer&) = delete;
   CTransfer& operator=(const CTransfer&) = delete;

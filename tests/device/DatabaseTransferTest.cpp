@@ -83,6 +83,8 @@ struct ScriptedProxy {
   std::vector<std::string> bodies;
 
   ScriptedProxy() {
+    // One request per connection: once stopped, no kept connection answers any more.
+    server.set_keep_alive_max_count(1);
     server.Post("/cgibin/ApiProxy.cgi", [this](const httplib::Request& rq, httplib::Response& res) {
       std::lock_guard<std::mutex> l(mu);
       bodies.push_back(rq.body);
