@@ -107,11 +107,11 @@ struct ButtonClass : ClassProc {
         if (wp == IMAGE_ICON) {
           *res = reinterpret_cast<LRESULT>(icon);
           icon = reinterpret_cast<HICON>(lp);
-          if (b) b->setIcon(QIcon(QPixmap::fromImage(IconImage(icon))));
+          if (b) b->setIcon(QIcon(DevicePixmap(IconImage(icon))));
         } else {
           *res = reinterpret_cast<LRESULT>(bitmap);
           bitmap = reinterpret_cast<HBITMAP>(lp);
-          if (b) b->setIcon(QIcon(QPixmap::fromImage(BitmapImage(bitmap))));
+          if (b) b->setIcon(QIcon(DevicePixmap(BitmapImage(bitmap))));
         }
         if (b && !b->icon().isNull()) b->setIconSize(IconImage(icon).isNull() ? BitmapImage(bitmap).size() : IconImage(icon).size());
         return true;
@@ -255,7 +255,7 @@ struct StaticClass : ClassProc {
     if (!label) return;
     QImage img = icon ? IconImage(icon) : bitmap ? BitmapImage(bitmap) : QImage();
     if (img.isNull()) { label->setPixmap(QPixmap()); return; }
-    label->setPixmap(QPixmap::fromImage(img));
+    label->setPixmap(DevicePixmap(img));
     label->setAlignment((w->style & SS_CENTERIMAGE) ? Qt::AlignCenter : VisualAlign(w, Qt::AlignLeft | Qt::AlignTop));
   }
   void SetText(Window* w, const QString& t) override {
@@ -716,8 +716,8 @@ struct IpClass : ClassProc {
     for (int k = 0; k < 4; ++k) f[k]->setText(parts[k]);
   }
   void ApplyFont(Window* w, const QFont& font) override {
-    if (w->w) w->w->setFont(font);
-    for (auto* e : f) e->setFont(font);
+    if (w->w) w->w->setFont(ForWidget(font));
+    for (auto* e : f) e->setFont(ForWidget(font));
   }
 };
 
@@ -940,6 +940,7 @@ std::unique_ptr<ClassProc> MakeClass(Window* w, QWidget* parent, QWidget** widge
           if (!cw) return true;
           if ((cw->style & BS_TYPEMASK) != BS_OWNERDRAW) return false;
           QPainter painter(b);
+          painter.scale(1 / Ratio(), 1 / Ratio());   // GDI draws in device pixels
           HDC dc = MakeDC(&painter, h, 0);
           DRAWITEMSTRUCT dis{};
           dis.CtlType = ODT_BUTTON;

@@ -175,13 +175,23 @@ Qt::Alignment LogicalAlign(Window* w, Qt::Alignment a) {
   return h | rest;
 }
 
+QSize ClientSize(Window* w) {
+  QRect c = ClientRectQt(w);
+  QSize s(FromQt(c.width()), FromQt(c.height()));
+  if (!w || !w->w || !w->hasLogical) return s;
+  QSize placed = w->logical.size();
+  QSize frame = w->w->size() - c.size();   // what a scroll area's frame takes (Qt pixels)
+  if (QSize(ToQt(placed.width()), ToQt(placed.height())) != w->w->size()) return s;
+  return QSize(std::max(0, placed.width() - FromQt(frame.width())), std::max(0, placed.height() - FromQt(frame.height())));
+}
+
 void Remirror(Window* w) {
   if (!IsMirrored(w) || !w->w) return;
   QRect pc = ClientRectQt(w);
   for (HWND c : w->children) {
     Window* cw = Get(c);
     if (!cw || !cw->w || cw->topLevel || !cw->hasLogical || cw->w->parentWidget() != w->w.data()) continue;
-    int qx = pc.x() + pc.width() - cw->logical.x() - cw->w->width();
+    int qx = pc.x() + ToQt(ClientSize(w).width() - cw->logical.x() - cw->logical.width());
     if (cw->w->x() != qx) cw->w->move(qx, cw->w->y());
   }
 }
@@ -198,14 +208,14 @@ QRect ClientRectQt(Window* w) {
 
 QPoint QtToClient(Window* w, QPoint p) {
   QRect c = ClientRectQt(w);
-  QPoint r(p.x() - c.x(), p.y() - c.y());
-  if (IsMirrored(w)) r.setX(c.width() - 1 - r.x());
+  QPoint r = FromQt(QPoint(p.x() - c.x(), p.y() - c.y()));
+  if (IsMirrored(w)) r.setX(ClientSize(w).width() - 1 - r.x());
   return r;
 }
 QPoint ClientToQt(Window* w, QPoint p) {
   QRect c = ClientRectQt(w);
-  int x = IsMirrored(w) ? c.width() - 1 - p.x() : p.x();
-  return QPoint(x + c.x(), p.y() + c.y());
+  int x = IsMirrored(w) ? ClientSize(w).width() - 1 - p.x() : p.x();
+  return ToQt(QPoint(x, p.y())) + c.topLeft();
 }
 
 // A pop-up with a border but no caption has no frame of Qt's: the layer draws its thin
@@ -484,7 +494,8 @@ class InputBridge : public QObject {
           Remirror(w);
           QRect c = ClientRectQt(w);
           UINT kind = widget->isMinimized() ? SIZE_MINIMIZED : widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
-          Send(w->h, WM_SIZE, kind, MAKELPARAM(c.width(), c.height()));
+          QSize cs = ClientSize(w);
+          Send(w->h, WM_SIZE, kind, MAKELPARAM(cs.width(), cs.height()));
         }
         return false;
       }
@@ -629,9 +640,10 @@ bool HostWidget::event(QEvent* e) {
       if (reached) QWidget::event(e);
       if (Window* bw = Get(m_h); DrawsOwnBorder(bw)) {
         QPainter p(this);
+        p.scale(1 / Ratio(), 1 / Ratio());   // one device pixel wide
         p.setPen(QPen(ToQColor(GetSysColor(COLOR_WINDOWFRAME)), 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawRect(QRect(0, 0, FromQt(width()) - 1, FromQt(height()) - 1));
       }
       return true;
     }

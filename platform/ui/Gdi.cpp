@@ -22,12 +22,35 @@ std::atomic<int> g_dpi{0};
 int Dpi() {
   int d = g_dpi.load();
   if (d > 0) return d;
-  // The screen's logical DPI (tests set theirs through testing::SetDpi).
+  // The screen's logical DPI in device pixels (tests set theirs through testing::SetDpi).
   if (UiExists() && QGuiApplication::primaryScreen()) {
-    int v = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+    QScreen* s = QGuiApplication::primaryScreen();
+    int v = qRound(s->logicalDotsPerInchX() * s->devicePixelRatio());
     if (v > 0) return v;
   }
   return 96;
+}
+
+double Ratio() {
+  if (!UiExists() || !QGuiApplication::primaryScreen()) return 1.0;
+  double r = QGuiApplication::primaryScreen()->devicePixelRatio();
+  return r > 0 ? r : 1.0;
+}
+int ToQt(int px) { double r = Ratio(); return r == 1.0 ? px : qRound(px / r); }
+int FromQt(int q) { double r = Ratio(); return r == 1.0 ? q : qRound(q * r); }
+QPoint ToQt(QPoint p) { return QPoint(ToQt(p.x()), ToQt(p.y())); }
+QPoint FromQt(QPoint p) { return QPoint(FromQt(p.x()), FromQt(p.y())); }
+QRect ToQt(const QRect& r) { return QRect(ToQt(r.x()), ToQt(r.y()), ToQt(r.width()), ToQt(r.height())); }
+QRect FromQt(const QRect& r) { return QRect(FromQt(r.x()), FromQt(r.y()), FromQt(r.width()), FromQt(r.height())); }
+QFont ForWidget(QFont f) {
+  double r = Ratio();
+  if (r != 1.0 && f.pixelSize() > 0) f.setPixelSize(std::max(1, qRound(f.pixelSize() / r)));
+  return f;
+}
+QPixmap DevicePixmap(const QImage& img) {
+  QPixmap pm = QPixmap::fromImage(img);
+  pm.setDevicePixelRatio(Ratio());
+  return pm;
 }
 void SetDpiValue(int dpi) { g_dpi.store(dpi); }
 int Scale(int px96) { return MulDiv(px96, Dpi(), 96); }
@@ -83,7 +106,7 @@ HDC MakeDC(QPainter* painter, HWND hwnd, int mirrorWidth) {
   d->mirrorWidth = mirrorWidth;
   if (Window* w = OnUiThread() ? Get(hwnd) : nullptr) {
     d->font = w->font;
-    if (!mirrorWidth && IsMirrored(w) && painter) d->mirrorWidth = ClientRectQt(w).width();
+    if (!mirrorWidth && IsMirrored(w) && painter) d->mirrorWidth = ClientSize(w).width();
   }
   d->text = GetSysColor(COLOR_WINDOWTEXT);
   d->bk = GetSysColor(COLOR_WINDOW);
@@ -217,8 +240,9 @@ HDC GetDC(HWND hWnd) {
   QRect c = ClientRectQt(w);
   painter->translate(c.topLeft());
   painter->setClipRect(QRect(QPoint(0, 0), c.size()));
+  painter->scale(1 / Ratio(), 1 / Ratio());   // GDI draws in device pixels
   QPainter* raw = painter.get();
-  HDC dc = MakeDC(raw, hWnd, IsMirrored(w) ? c.width() : 0);
+  HDC dc = MakeDC(raw, hWnd, IsMirrored(w) ? ClientSize(w).width() : 0);
   DCObject* d = DCFrom(dc);
   d->ownPainter = std::move(painter);
   d->windowDC = true;
@@ -251,13 +275,14 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
   if (!painter->begin(target)) return nullptr;
   QRect c = ClientRectQt(w);
   painter->translate(c.topLeft());
+  painter->scale(1 / Ratio(), 1 / Ratio());   // GDI draws in device pixels
   QPainter* raw = painter.get();
   t_paintStack.push_back(std::move(painter));
-  HDC dc = MakeDC(raw, hWnd, IsMirrored(w) ? c.width() : 0);
+  HDC dc = MakeDC(raw, hWnd, IsMirrored(w) ? ClientSize(w).width() : 0);
   if (ps) {
     *ps = PAINTSTRUCT{};
     ps->hdc = dc;
-    ps->rcPaint = RECT{0, 0, c.width(), c.height()};
+    ps->rcPaint = RECT{0, 0, ClientSize(w).width(), ClientSize(w).height()};
   }
   return dc;
 }
@@ -769,7 +794,7 @@ HBRUSH GetSysColorBrush(int index) {
 
 int GetSystemMetrics(int index) {
   QSize screen(1920, 1080);
-  if (UiExists() && QGuiApplication::primaryScreen()) screen = QGuiApplication::primaryScreen()->geometry().size();
+  if (UiExists() && QGuiApplication::primaryScreen()) screen = QGuiApplication::primaryScreen()->geometry().size() * Ratio();
   switch (index) {
     case SM_CXSCREEN: case SM_CXFULLSCREEN: case SM_CXVIRTUALSCREEN: return screen.width();
     case SM_CYSCREEN: case SM_CYFULLSCREEN: case SM_CYVIRTUALSCREEN: return screen.height();

@@ -179,7 +179,7 @@ struct ListClass : ClassProc {
   void SetImage(QTreeWidgetItem* it, int col, int image) {
     it->setData(col, kImageRole, image);
     QImage img = ImageListImage(images[LVSIL_SMALL] ? images[LVSIL_SMALL] : images[LVSIL_NORMAL], image);
-    it->setIcon(col, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+    it->setIcon(col, img.isNull() ? QIcon() : QIcon(DevicePixmap(img)));
   }
 
   bool Delete(Window* w, int i) {
@@ -211,9 +211,9 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     opt.text = lc->DispText(w, row, col, wantImage ? &image : nullptr);
     QImage img = image >= 0 ? ImageListImage(lc->ShownImages(w), image) : QImage();
     if (!img.isNull()) {
-      opt.icon = QIcon(QPixmap::fromImage(img));
+      opt.icon = QIcon(DevicePixmap(img));
       opt.features |= QStyleOptionViewItem::HasDecoration;
-      opt.decorationSize = img.size();
+      opt.decorationSize = QSize(ToQt(img.width()), ToQt(img.height()));
     } else {
       opt.icon = QIcon();
       opt.features &= ~QStyleOptionViewItem::HasDecoration;
@@ -226,13 +226,17 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
   int mirror = 0;
   if (IsMirrored(w)) {
     QWidget* vp = lc->V()->viewport();
-    mirror = std::max(1, vp->width());
+    mirror = std::max(1, FromQt(vp->width()));
   }
+  // GDI draws in device pixels.
+  p->save();
+  p->scale(1 / Ratio(), 1 / Ratio());
   HDC dc = MakeDC(p, m_h, mirror);
   cd.nmcd.hdc = dc;
-  QPoint tl = opt.rect.topLeft();
-  int left = mirror ? mirror - tl.x() - opt.rect.width() : tl.x();
-  cd.nmcd.rc = RECT{left, tl.y(), left + opt.rect.width(), tl.y() + opt.rect.height()};
+  const QRect cell = FromQt(opt.rect);
+  QPoint tl = cell.topLeft();
+  int left = mirror ? mirror - tl.x() - cell.width() : tl.x();
+  cd.nmcd.rc = RECT{left, tl.y(), left + cell.width(), tl.y() + cell.height()};
   cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
   cd.nmcd.uItemState = (opt.state & QStyle::State_Selected) ? CDIS_SELECTED : 0;
   if (QTreeWidgetItem* it = lc->Item(row)) cd.nmcd.lItemlParam = static_cast<LPARAM>(it->data(0, kDataRole).value<qulonglong>());
@@ -269,6 +273,7 @@ void ListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     }
   }
   FreeDC(dc);
+  p->restore();
   if (r & CDRF_SKIPDEFAULT) return;
   if (itemBk != defBk && itemBk != CLR_DEFAULT && !(opt.state & QStyle::State_Selected)) p->fillRect(opt.rect, ToQColor(itemBk));
   // A selected row shows the selection colours, so its text stays readable on them.
@@ -289,10 +294,10 @@ QSize ListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
   if (HIMAGELIST l = lc->ShownImages(w); l && (index.column() == 0 || (lc->ex & LVS_EX_SUBITEMIMAGES)) &&
                                          ImageList_GetIconSize(l, &cx, &cy)) {
     opt.features |= QStyleOptionViewItem::HasDecoration;
-    opt.decorationSize = QSize(cx, cy);
+    opt.decorationSize = QSize(ToQt(cx), ToQt(cy));
     QImage blank(cx, cy, QImage::Format_ARGB32_Premultiplied);
     blank.fill(Qt::transparent);
-    opt.icon = QIcon(QPixmap::fromImage(blank));
+    opt.icon = QIcon(DevicePixmap(blank));
   }
   return QStyledItemDelegate::sizeHint(opt, index);
 }
@@ -486,7 +491,7 @@ std::unique_ptr<ClassProc> MakeListView(Window* w, QWidget* parent, QWidget** wi
       if (!cw || !cw->parent) return false;
       HDITEMW item{};
       item.mask = HDI_WIDTH;
-      item.cxy = lc->t->columnWidth(section);
+      item.cxy = FromQt(lc->t->columnWidth(section));
       NMHEADERW nm{};
       nm.hdr.hwndFrom = lc->header;
       nm.hdr.idFrom = 0;
@@ -617,7 +622,7 @@ int CListCtrl::InsertColumn(int col, const LVCOLUMN* column) {
       if (n > 0) lc->Item(r)->setText(col, QString());
       lc->Item(r)->setTextAlignment(col, a);
     }
-    t->setColumnWidth(col, (column->mask & LVCF_WIDTH) ? column->cx : 100);
+    t->setColumnWidth(col, ToQt((column->mask & LVCF_WIDTH) ? column->cx : 100));
     t->setProperty(("align" + std::to_string(col)).c_str(), static_cast<int>(a));
     lc->notifyOff = false;
     return col;
@@ -649,7 +654,7 @@ BOOL CListCtrl::GetColumn(int col, LVCOLUMN* column) const {
   return OnUi([&]() -> BOOL {
     ListClass* lc = ListOf(m_hWnd);
     if (!lc || !column || col < 0 || col >= lc->Columns()) return FALSE;
-    if (column->mask & LVCF_WIDTH) column->cx = lc->t->columnWidth(col);
+    if (column->mask & LVCF_WIDTH) column->cx = FromQt(lc->t->columnWidth(col));
     if ((column->mask & LVCF_TEXT) && column->pszText && column->cchTextMax > 0) {
       QString s = lc->t->headerItem()->text(col).left(column->cchTextMax - 1);
       for (qsizetype k = 0; k < s.size(); ++k) column->pszText[k] = s.at(k).unicode();
@@ -677,7 +682,7 @@ BOOL CListCtrl::SetColumn(int col, const LVCOLUMN* column) {
 int CListCtrl::GetColumnWidth(int col) const {
   return OnUi([&]() -> int {
     ListClass* lc = ListOf(m_hWnd);
-    return (lc && col >= 0 && col < lc->Columns()) ? lc->t->columnWidth(col) : 0;
+    return (lc && col >= 0 && col < lc->Columns()) ? FromQt(lc->t->columnWidth(col)) : 0;
   });
 }
 
@@ -687,7 +692,7 @@ BOOL CListCtrl::SetColumnWidth(int col, int cx) {
     if (!lc || col < 0 || col >= lc->Columns()) return FALSE;
     lc->notifyOff = true;
     if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) lc->t->resizeColumnToContents(col);
-    else lc->t->setColumnWidth(col, cx);
+    else lc->t->setColumnWidth(col, ToQt(cx));
     lc->notifyOff = false;
     return TRUE;
   });
@@ -848,10 +853,10 @@ CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
     lc->images[type] = list ? list->m_hImageList : nullptr;
     int cx = 16, cy = 16;
     if (list) ImageList_GetIconSize(list->m_hImageList, &cx, &cy);
-    if (list && (type == LVSIL_SMALL || !lc->icons)) lc->t->setIconSize(QSize(cx, cy));
+    if (list && (type == LVSIL_SMALL || !lc->icons)) lc->t->setIconSize(QSize(ToQt(cx), ToQt(cy)));
     if (list && lc->icons && type == LVSIL_NORMAL) {
-      lc->icons->setIconSize(QSize(cx, cy));
-      lc->icons->setGridSize(QSize(cx + 8, cy + QFontMetrics(lc->icons->font()).height() + 8));
+      lc->icons->setIconSize(QSize(ToQt(cx), ToQt(cy)));
+      lc->icons->setGridSize(QSize(ToQt(cx) + 8, ToQt(cy) + QFontMetrics(lc->icons->font()).height() + 8));
     }
     for (int r = 0; r < lc->Count(); ++r) {
       QTreeWidgetItem* it = lc->Item(r);
@@ -874,8 +879,9 @@ static RECT ToClientRect(HWND h, ListClass* lc, QRect vr) {
   Window* w = Get(h);
   QPoint tl = lc->V()->viewport()->mapTo(lc->V(), vr.topLeft());
   QPoint c = QtToClient(w, tl);
-  if (IsMirrored(w)) return RECT{c.x() - vr.width() + 1, c.y(), c.x() + 1, c.y() + vr.height()};
-  return RECT{c.x(), c.y(), c.x() + vr.width(), c.y() + vr.height()};
+  const int cx = FromQt(vr.width()), cy = FromQt(vr.height());
+  if (IsMirrored(w)) return RECT{c.x() - cx + 1, c.y(), c.x() + 1, c.y() + cy};
+  return RECT{c.x(), c.y(), c.x() + cx, c.y() + cy};
 }
 
 BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
@@ -899,7 +905,7 @@ BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
       int cx = 0, cy = 0;
       if (HIMAGELIST l = lc->ShownImages(w); l && ImageList_GetIconSize(l, &cx, &cy)) {
         opt.features |= QStyleOptionViewItem::HasDecoration;
-        opt.decorationSize = QSize(cx, cy);
+        opt.decorationSize = QSize(ToQt(cx), ToQt(cy));
       }
       QStyle* st = lc->V()->style();
       vr = st->subElementRect(code == LVIR_ICON ? QStyle::SE_ItemViewItemDecoration : QStyle::SE_ItemViewItemText, &opt,
@@ -911,7 +917,7 @@ BOOL CListCtrl::GetItemRect(int item, LPRECT r, UINT code) const {
       vr = lc->t->visualItemRect(it);
       vr.setLeft(0);
       int total = 0;
-      for (int c = 0; c < lc->Columns(); ++c) total += lc->t->columnWidth(c);
+      for (int c = 0; c < lc->Columns(); ++c) total += lc->t->columnWidth(c);   // Qt pixels, as vr
       vr.setWidth(std::max(total, 1));
     }
     *r = ToClientRect(m_hWnd, lc, vr);
@@ -990,7 +996,7 @@ BOOL CHeaderCtrl::GetItem(int index, HDITEM* item) const {
   return OnUi([&]() -> BOOL {
     ListClass* lc = ListOfHeader(m_hWnd);
     if (!lc || !item || index < 0 || index >= lc->Columns()) return FALSE;
-    if (item->mask & HDI_WIDTH) item->cxy = lc->t->columnWidth(index);
+    if (item->mask & HDI_WIDTH) item->cxy = FromQt(lc->t->columnWidth(index));
     if ((item->mask & HDI_TEXT) && item->pszText && item->cchTextMax > 0) {
       QString s = lc->t->headerItem()->text(index).left(item->cchTextMax - 1);
       for (qsizetype k = 0; k < s.size(); ++k) item->pszText[k] = s.at(k).unicode();
@@ -1014,7 +1020,7 @@ BOOL CHeaderCtrl::SetItem(int index, HDITEM* item) {
     ListClass* lc = ListOfHeader(m_hWnd);
     if (!lc || !item || index < 0 || index >= lc->Columns()) return FALSE;
     if (item->mask & HDI_TEXT) lc->t->headerItem()->setText(index, ToQ(item->pszText));
-    if (item->mask & HDI_WIDTH) lc->t->setColumnWidth(index, item->cxy);
+    if (item->mask & HDI_WIDTH) lc->t->setColumnWidth(index, ToQt(item->cxy));
     QTreeWidgetItem* hdr = lc->t->headerItem();
     if (item->mask & HDI_FORMAT) hdr->setData(index, kStateRole, item->fmt);
     if (item->mask & HDI_IMAGE) hdr->setData(index, kImageRole, item->iImage);
@@ -1026,7 +1032,7 @@ BOOL CHeaderCtrl::SetItem(int index, HDITEM* item) {
       bool show = image.isValid() && (!fmt.isValid() || (fmt.toInt() & HDF_IMAGE));
       HIMAGELIST il = reinterpret_cast<HIMAGELIST>(lc->t->property("headerImages").value<qulonglong>());
       QImage img = show ? ImageListImage(il, image.toInt()) : QImage();
-      hdr->setIcon(index, img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
+      hdr->setIcon(index, img.isNull() ? QIcon() : QIcon(DevicePixmap(img)));
     }
     return TRUE;
   });

@@ -10,7 +10,7 @@
 namespace zlui {
 
 QString ClassProc::Text(Window* w) { return ToQ(w->text); }
-void ClassProc::ApplyFont(Window* w, const QFont& f) { if (w->w) w->w->setFont(f); }
+void ClassProc::ApplyFont(Window* w, const QFont& f) { if (w->w) w->w->setFont(ForWidget(f)); }
 
 static thread_local CWnd* t_creating = nullptr;
 void SetCreatingWnd(CWnd* wnd) { t_creating = wnd; }
@@ -89,7 +89,9 @@ HWND Create(DWORD exStyle, const char16_t* cls, const char16_t* text, DWORD styl
     int l, t, r, b;
     FrameMargins(w, &l, &t, &r, &b);
     if (x == static_cast<int>(0x80000000)) x = y = 100;
-    widget->setGeometry(x + l, y + t, std::max(0, cx - l - r), std::max(0, cy - t - b));
+    w->logical = QRect(x + l, y + t, std::max(0, cx - l - r), std::max(0, cy - t - b));
+    w->hasLogical = true;
+    widget->setGeometry(ToQt(w->logical));
   }
   if ((style & WS_DISABLED) && child) widget->setEnabled(false);
   // A child without WS_VISIBLE stays hidden when its parent shows (Qt would show it).
@@ -439,7 +441,8 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (QWidget* pop = DropListPopup(w)) {
       if (flags & SWP_NOMOVE) { x = wr.left; y = wr.top; }
       if (flags & SWP_NOSIZE) { cx = wr.right - wr.left; cy = wr.bottom - wr.top; }
-      if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) pop->setGeometry(x, y, std::max(0, cx), std::max(0, cy));
+      if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+        pop->setGeometry(ToQt(QRect(x, y, std::max(0, cx), std::max(0, cy))));
       return;
     }
     if (!w->topLevel) {
@@ -457,21 +460,23 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
       cx = std::max(0, cx);
       cy = std::max(0, cy);
       // A combo box's height is its dropped height; the closed control is one line.
-      if (EqualsNoCase(w->cls, u"ComboBox") && (w->style & 3) != CBS_SIMPLE) cy = q->sizeHint().height();
+      if (EqualsNoCase(w->cls, u"ComboBox") && (w->style & 3) != CBS_SIMPLE) cy = FromQt(q->sizeHint().height());
       QRect pc = ClientRectQt(p);
-      int qx = IsMirrored(p) ? pc.width() - x - cx : x;
+      int dx = IsMirrored(p) ? ClientSize(p).width() - x - cx : x;
       w->logical = QRect(x, y, cx, cy);
       w->hasLogical = true;
-      q->setGeometry(qx + pc.x(), y + pc.y(), cx, cy);
+      q->setGeometry(ToQt(QRect(dx, y, cx, cy)).translated(pc.topLeft()));
     } else {
       int l, t, r, b;
       FrameMargins(w, &l, &t, &r, &b);
       if (flags & SWP_NOMOVE) { x = wr.left; y = wr.top; }
       if (flags & SWP_NOSIZE) { cx = wr.right - wr.left; cy = wr.bottom - wr.top; }
       QSize mn = q->minimumSize();
-      int ccx = std::max(mn.width(), cx - l - r), ccy = std::max(mn.height(), cy - t - b);
-      if (q->minimumSize() == q->maximumSize() && !(flags & SWP_NOSIZE)) q->setFixedSize(ccx, ccy);
-      q->setGeometry(x + l, y + t, ccx, ccy);
+      int ccx = std::max(FromQt(mn.width()), cx - l - r), ccy = std::max(FromQt(mn.height()), cy - t - b);
+      if (q->minimumSize() == q->maximumSize() && !(flags & SWP_NOSIZE)) q->setFixedSize(ToQt(ccx), ToQt(ccy));
+      w->logical = QRect(x + l, y + t, ccx, ccy);   // the client area on the screen
+      w->hasLogical = true;
+      q->setGeometry(ToQt(w->logical));
     }
     // Children of a mirrored window keep their distance from its right edge at once (the
     // resize event of a hidden window comes later).
@@ -497,47 +502,61 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL) {
   return SetWindowPos(hWnd, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+static QPoint ClientOriginGlobal(Window* w) {
+  QWidget* q = w->w.data();
+  QRect c = ClientRectQt(w);
+  if (w->topLevel && w->hasLogical && q->isWindow() && ToQt(w->logical) == q->geometry())
+    return w->logical.topLeft() + FromQt(c.topLeft());
+  return FromQt(q->isWindow() ? q->geometry().topLeft() + c.topLeft() : q->mapToGlobal(c.topLeft()));
+}
+
 BOOL GetWindowRect(HWND hWnd, LPRECT rect) {
   Window* w = Get(hWnd);
   if (!w || !w->w || !rect) return FALSE;
   if (QWidget* pop = DropListPopup(w)) {
-    QRect g = pop->geometry();
+    QRect g = FromQt(pop->geometry());
     *rect = RECT{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
     return TRUE;
   }
   QWidget* q = w->w.data();
-  QPoint g = q->isWindow() ? q->geometry().topLeft() : q->mapToGlobal(QPoint(0, 0));
+  // A placed child answers from its rectangle in device pixels (exact at any Qt scale).
+  Window* p = w->topLevel ? nullptr : Get(w->parent);
+  if (p && p->w && w->hasLogical && q->parentWidget() == p->w.data()) {
+    QPoint o = ClientOriginGlobal(p);
+    int x = IsMirrored(p) ? ClientSize(p).width() - w->logical.x() - w->logical.width() : w->logical.x();
+    *rect = RECT{o.x() + x, o.y() + w->logical.y(), o.x() + x + w->logical.width(), o.y() + w->logical.bottom() + 1};
+    return TRUE;
+  }
+  QPoint g = FromQt(q->isWindow() ? q->geometry().topLeft() : q->mapToGlobal(QPoint(0, 0)));
+  QSize sz(FromQt(q->width()), FromQt(q->height()));
+  if (w->topLevel && w->hasLogical && q->isWindow() && ToQt(w->logical) == q->geometry()) {
+    g = w->logical.topLeft();
+    sz = w->logical.size();
+  }
   int l, t, r, b;
   FrameMargins(w, &l, &t, &r, &b);
   rect->left = g.x() - l;
   rect->top = g.y() - t;
-  rect->right = g.x() + q->width() + r;
-  rect->bottom = g.y() + q->height() + b;
+  rect->right = g.x() + sz.width() + r;
+  rect->bottom = g.y() + sz.height() + b;
   return TRUE;
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT rect) {
   Window* w = Get(hWnd);
   if (!w || !w->w || !rect) return FALSE;
-  QRect c = ClientRectQt(w);
-  rect->left = rect->top = 0;
-  rect->right = c.width();
-  rect->bottom = c.height();
+  QSize c = ClientSize(w);
+  *rect = RECT{0, 0, c.width(), c.height()};
   return TRUE;
 }
 
-static QPoint ClientOriginGlobal(Window* w) {
-  QWidget* q = w->w.data();
-  QRect c = ClientRectQt(w);
-  return q->isWindow() ? q->geometry().topLeft() + c.topLeft() : q->mapToGlobal(c.topLeft());
-}
 
 BOOL ScreenToClient(HWND hWnd, LPPOINT pt) {
   Window* w = Get(hWnd);
   if (!w || !w->w || !pt) return FALSE;
   QPoint o = ClientOriginGlobal(w);
   int x = pt->x - o.x();
-  if (IsMirrored(w)) x = ClientRectQt(w).width() - x;
+  if (IsMirrored(w)) x = ClientSize(w).width() - x;
   pt->x = x;
   pt->y = pt->y - o.y();
   return TRUE;
@@ -547,7 +566,7 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT pt) {
   Window* w = Get(hWnd);
   if (!w || !w->w || !pt) return FALSE;
   QPoint o = ClientOriginGlobal(w);
-  int x = IsMirrored(w) ? ClientRectQt(w).width() - pt->x : pt->x;
+  int x = IsMirrored(w) ? ClientSize(w).width() - pt->x : pt->x;
   pt->x = x + o.x();
   pt->y = pt->y + o.y();
   return TRUE;

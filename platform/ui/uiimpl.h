@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QPixmap>
 #include <QPointer>
 #include <QTransform>
 #include <QWidget>
@@ -119,6 +120,9 @@ QPoint ClientToQt(Window* w, QPoint p);
 QPoint QtToClient(Window* w, QPoint p);
 QRect ClientRectQt(Window* w);
 QWidget* ClientWidget(Window* w);
+// The client area's size in device pixels: the placed size while Qt's widget still has it
+// (exact at any Qt scale), else Qt's size scaled.
+QSize ClientSize(Window* w);
 void FrameMargins(Window* w, int* l, int* t, int* r, int* b);
 
 // The key modifiers and mouse buttons (Qt values) of the last input event.
@@ -156,6 +160,21 @@ HWND Adopt(const char16_t* cls, QWidget* widget, HWND parent, DWORD style, std::
 // ---- classes
 std::unique_ptr<ClassProc> MakeClass(Window* w, QWidget* parent, QWidget** widget);
 void InitDialogFont(Window* w);
+
+// ---- device pixels and Qt's logical pixels
+// The Win32 side works in device pixels, as a DPI-aware program does; Qt's widgets take
+// logical pixels. Ratio() is Qt's device-pixel ratio (QT_SCALE_FACTOR, a scaled desktop).
+double Ratio();
+int ToQt(int devicePx);
+int FromQt(int qtPx);
+QPoint ToQt(QPoint p);
+QPoint FromQt(QPoint p);
+QRect ToQt(const QRect& r);
+QRect FromQt(const QRect& r);
+// A font sized in device pixels, as a widget takes it.
+QFont ForWidget(QFont f);
+// An image of device pixels, shown crisp on a widget.
+QPixmap DevicePixmap(const QImage& img);
 
 // ---- fonts and GDI
 QFont DefaultGuiFont();

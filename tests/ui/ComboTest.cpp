@@ -98,8 +98,14 @@ TEST(ComboDropList, KeysMoveTheSelectionAndTheListWindowIsThePopup) {
   list.MoveWindow(before.left + 5, before.top + 7, before.Width() + 20, 60);
   CRect after;
   list.GetWindowRect(&after);
-  EXPECT_EQ(after, CRect(before.left + 5, before.top + 7, before.left + 25 + before.Width(), before.top + 67));
-  QRect pop = zlui::Get(info.hwndList)->w->window()->geometry();
+  // (At a fractional Qt scale a top-level place rounds to Qt's pixels: within one.)
+  const int tol = zlui::Ratio() == 1.0 ? 0 : 1;
+  const CRect want(before.left + 5, before.top + 7, before.left + 25 + before.Width(), before.top + 67);
+  EXPECT_NEAR(after.left, want.left, tol);
+  EXPECT_NEAR(after.top, want.top, tol);
+  EXPECT_NEAR(after.right, want.right, tol);
+  EXPECT_NEAR(after.bottom, want.bottom, tol);
+  QRect pop = zlui::FromQt(zlui::Get(info.hwndList)->w->window()->geometry());
   EXPECT_EQ(pop, QRect(after.left, after.top, after.Width(), after.Height()));
 
   dlg.m_combo.ShowDropDown(FALSE);

@@ -3,7 +3,9 @@
 // device-pixel DPI whatever Qt's own scale factor.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <string>
@@ -70,8 +72,8 @@ CRect ClientRectOf(CWnd& parent, HWND child) {
   return r;
 }
 
-// Where a child really is in its parent's client area, left to right, as Qt has it.
-int PhysicalLeft(HWND child) { return zlui::Get(child)->w->x(); }
+// Where a child really is in its parent's client area, left to right (device pixels).
+int PhysicalLeft(HWND child) { return zlui::FromQt(zlui::Get(child)->w->x()); }
 
 enum Step { Place, GrowParent, ShrinkParent, Show, Nudge };
 struct Sequence {
@@ -115,13 +117,13 @@ TEST_F(GeometryTest, MirroredChildrenKeepTheirLogicalPlaceThroughResizing) {
       // Logical coordinates round-trip: GetWindowRect + ScreenToClient give what was placed.
       EXPECT_EQ(ClientRectOf(dlg, box.m_hWnd), CRect(18, 10, 18 + width, 30));
       const int physical = rtl ? client.Width() - 18 - width : 18;
-      EXPECT_EQ(PhysicalLeft(box.m_hWnd), physical);
+      EXPECT_NEAR(PhysicalLeft(box.m_hWnd), physical, zlui::Ratio() == 1.0 ? 0 : 1);
       // And the picture agrees: red inside the box, background beside it.
       std::string file = zltest::TempDir() + "/geometry.png";
       ASSERT_TRUE(zt::SaveWindowPng(dlg.m_hWnd, file));
       QImage img(QString::fromStdString(file));
       ASSERT_FALSE(img.isNull());
-      ASSERT_EQ(img.width(), client.Width());
+      ASSERT_NEAR(img.width(), client.Width(), 1);
       EXPECT_EQ(zlui::FromQColor(img.pixelColor(physical + width / 2, 20)), kRed);
       EXPECT_NE(zlui::FromQColor(img.pixelColor(rtl ? physical + width + 5 : physical - 5, 20)), kRed);
       box.DestroyWindow();
@@ -163,6 +165,21 @@ TEST_F(GeometryTest, DialogUnitsAreWindowsBaseUnitsScaledWithTheDpi) {
     EXPECT_EQ(four, CRect(0, 0, MulDiv(6, c.dpi, 96), MulDiv(13, c.dpi, 96))) << c.dpi;
     dlg.DestroyWindow();
   }
+}
+
+// GetDeviceCaps reports device pixels: the screen's logical DPI times Qt's scale.
+TEST_F(GeometryTest, ScreenDpiCountsDevicePixels) {
+  zt::SetDpi(0);
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(7103u));
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const int want = qRound(screen->logicalDotsPerInchX() * screen->devicePixelRatio());
+  EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSX), want);
+  CRect client;
+  dlg.GetClientRect(&client);
+  EXPECT_EQ(client.Width(), MulDiv(330, 6 * want, 4 * 96));
+  dlg.DestroyWindow();
 }
 
 }  // namespace
