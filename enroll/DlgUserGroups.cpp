@@ -138,6 +138,14 @@ int CDlgUser::EnsureGroupSettings(strHostDevice dev, int nHostMode, const BYTE* 
     pFound->nInterval = g.nInterval;
     pFound->crColor = g.crColor;
   }
+  // The colours go to the devices when a configured colour differs from the device's.
+  m_bGroupColorChanged = FALSE;
+  for (POSITION pos = m_GroupMappings.GetHeadPosition(); pos;) {
+    const strGroupMapping* pMap = m_GroupMappings.GetNext(pos);
+    for (int i = 0; i < m_nDeviceGroupCount && m_pDeviceGroups; ++i)
+      if (m_pDeviceGroups[i].nNo == pMap->nNo && m_pDeviceGroups[i].crColor != pMap->crColor)
+        m_bGroupColorChanged = TRUE;
+  }
   // The device's ignore intervals go onto the mappings just made.
   if (bGroupsRead) SendIgnoreIntervalList();
 

@@ -248,3 +248,30 @@ TEST_F(ApplyTest, FailedRegisterAfterRemoveKeepsThePersonForAnotherTry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Group colours go out only when the configuration's colour differs from the device's.
+TEST_F(ApplyTest, GroupColoursAreSentWhenAColourDiffers) {
+  for (bool differs : {false, true}) {
+    auto dev = StartDevice(3, 1);
+    {
+      std::lock_guard<std::mutex> l(dev->GetStore().mu);
+      dev->GetStore().groups[0] = {"Authorized", differs ? 0x00FF00 : -1, 0};
+      dev->GetStore().groups[1] = {"Unauthorized", -1, 0};
+    }
+    CDlgUser dlg(IDD_PERSON_EDITOR);
+    ASSERT_EQ(1, dlg.EnsureGroupSettings(HostOf(*dev), 0, nullptr, 0, 0, 0, nullptr, u"Door", nullptr));
+    EXPECT_EQ(differs ? TRUE : FALSE, dlg.m_bGroupColorChanged);
+    AnswerBoxes(IDNO);
+    RunEditor(dlg, [&](CDlgUser& d) {
+      dev->ClearRequests();
+      Click(d, IDOK);
+    });
+    bool colour = false;
+    for (const auto& rq : dev->Requests()) colour |= rq.apibody.find("group_color") != std::string::npos;
+    EXPECT_EQ(differs, colour);
+  }
+}
+
+}  // namespace
