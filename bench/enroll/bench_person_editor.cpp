@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "BenchUtil.h"
+#include "DlgList.h"
 #include "DlgUser.h"
+#include "SyncData.h"
 #include "FaceGroupConfig.h"
 #include "testing.h"
 
@@ -45,6 +47,48 @@ double OpenEditorOnce(int port) {
   return shown && rows == kPeople ? t : -1;
 }
 
+// Applies 1000 changed people to the editor's device with a copy to four others; the
+// share of the wall time that this process (the library) spends on the CPU.
+double ApplyShare(int editorPort, const std::vector<int>& others) {
+  auto host = [](int port) {
+    strHostDevice h;
+    h.nType = 3;
+    std::strcpy(h.szAddress, "127.0.0.1");
+    std::strcpy(h.szUser, "admin");
+    std::strcpy(h.szPassword, "admin");
+    h.nPort = port;
+    return h;
+  };
+  std::vector<strHostDevice> targets;
+  for (int p : others) targets.push_back(host(p));
+  CDlgUser dlg(IDD_PERSON_EDITOR);
+  dlg.EnsureGroupSettings(host(editorPort), 0, nullptr, 0, 0, static_cast<int>(targets.size()), targets.data(),
+                          u"Bench", nullptr);
+  if (!dlg.Create(IDD_PERSON_EDITOR, nullptr)) return -1;
+  if (!zlui::testing::PumpUntil([&] { return dlg.IsWindowEnabled() && dlg.m_pCurrentUser; }, 60000)) return -1;
+  for (strUserFaces* p : *dlg.m_pUserList) {
+    p->user.strID1 = u"changed";
+    p->nState = 1;
+  }
+  zlui::testing::SetResponder([](const zlui::testing::Prompt& p, zlui::testing::Answer& a) {
+    a.kind = p.kind;
+    a.result = IDYES;
+    return true;
+  });
+  bool logShown = false;
+  zlui::testing::OnModal([&](HWND h) {
+    logShown = true;
+    if (auto* log = dynamic_cast<CDlgList*>(CWnd::FromHandlePermanent(h))) log->EndDialog(IDOK);
+  });
+  const double w0 = benchutil::WallNow(), c0 = benchutil::ProcessCpuNow();
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  zlui::testing::PumpUntil([&] { return logShown; }, 1200000);
+  const double wall = benchutil::WallNow() - w0, cpu = benchutil::ProcessCpuNow() - c0;
+  if (::IsWindow(dlg.GetSafeHwnd())) dlg.DestroyWindow();
+  std::printf("apply of 1000 people to 1 + %zu devices: %.2f s wall, %.2f s library CPU\n", others.size(), wall, cpu);
+  return logShown && wall > 0 ? cpu / wall : -1;
+}
+
 }  // namespace
 
 int main() {
@@ -72,6 +116,16 @@ int main() {
   std::printf("person list read %.3f s, editor open and first person shown %.3f s\n", r, o);
   if (r <= 0 || o <= 0) return 1;
   benchutil::Ratio("person_editor_open_vs_list_read", o / r, 1.3);
+
+  benchutil::ChildDevice source(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(1000); });
+  std::vector<std::unique_ptr<benchutil::ChildDevice>> copies;
+  std::vector<int> ports;
+  for (int i = 0; i < 4; ++i) {
+    copies.push_back(std::make_unique<benchutil::ChildDevice>(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(1000); }));
+    ports.push_back(copies.back()->Port());
+  }
+  const double share = ApplyShare(source.Port(), ports);
+  if (share >= 0) benchutil::Ratio("person_editor_apply_library_share", share, 0.10);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return 0;
