@@ -102,13 +102,7 @@ CDlgUser::~CDlgUser() {
   m_pDeviceGroups = nullptr;
   ClearGroupMappings();
   // Reached without a window (a refused set-up): free what the set-up made.
-  for (POSITION pos = m_SyncTargets.GetHeadPosition(); pos;) {
-    strSyncData* pTarget = m_SyncTargets.GetNext(pos);
-    if (!pTarget) continue;
-    pTarget->CloseConnection();
-    delete pTarget;
-  }
-  m_SyncTargets.RemoveAll();
+  CloseSyncTargets();
   ClearSyncLists();
   delete[] m_pFrame;
   m_pFrame = nullptr;
@@ -208,16 +202,7 @@ BOOL CDlgUser::OnInitDialog() {
 
   EnableWindow(FALSE);
 
-  m_pLoading = new CDlgLoading(g_bRtlLayout ? 4112 : 4003);
-  if (!m_pLoading->Create(g_bRtlLayout ? 4112 : 4003, this)) {
-    delete m_pLoading;
-    m_pLoading = nullptr;
-  } else {
-    m_pLoading->SetMessage(GetLangText(u"Loading", u"Loading"));
-    m_pLoading->StepAnimation();
-    SetTimer(kTimerPlace, 50);
-  }
-  SetTimer(kTimerLoad, 500);
+  StartLoadingWindow();
 
   ::SetEvent(m_hListEvent);
   BeginWaitCursor();
@@ -577,6 +562,10 @@ void CDlgUser::OnDestroy() {
   delete[] m_pCardTypes;
   m_pCardTypes = nullptr;
   m_nCardTypeCount = 0;
+  CloseSyncTargets();
+}
+
+void CDlgUser::CloseSyncTargets() {
   for (POSITION pos = m_SyncTargets.GetHeadPosition(); pos;) {
     strSyncData* pTarget = m_SyncTargets.GetNext(pos);
     if (!pTarget) continue;
@@ -584,6 +573,20 @@ void CDlgUser::OnDestroy() {
     delete pTarget;
   }
   m_SyncTargets.RemoveAll();
+}
+
+void CDlgUser::StartLoadingWindow() {
+  const UINT nTemplate = g_bRtlLayout ? 4112 : 4003;
+  m_pLoading = new CDlgLoading(nTemplate);
+  if (!m_pLoading->Create(nTemplate, this)) {
+    delete m_pLoading;
+    m_pLoading = nullptr;
+  } else {
+    m_pLoading->SetMessage(GetLangText(u"Loading", u"Loading"));
+    m_pLoading->StepAnimation();
+    SetTimer(kTimerPlace, 50);
+  }
+  SetTimer(kTimerLoad, 500);
 }
 
 void CDlgUser::DestroyLoadingWindow() {

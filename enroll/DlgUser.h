@@ -254,7 +254,10 @@ class CDlgUser : public CDialog {
   strUserFaces* SelectedUser() const;
   void ShowPerson(strUserFaces* pUser);
   void CenterLoadingWindow();
+  // The loading window over the editor while its list is read (timers 3 and 2).
+  void StartLoadingWindow();
   void DestroyLoadingWindow();
+  void CloseSyncTargets();
   int RunCommandSequence(strUserFaces* pUser, int nKind, strLog* pLog);
   int CountShownFaces(strUserFaces* pUser) const;
   void CropFace(strFaceImage* pImage, BOOL bWelcome);

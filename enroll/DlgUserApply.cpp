@@ -344,17 +344,7 @@ LRESULT CDlgUser::OnUserListResult(WPARAM wParam, LPARAM lParam) {
     m_pCurrentUser = nullptr;
     m_UserList.DeleteAllItems();
     EnableWindow(FALSE);
-    const UINT nTemplate = g_bRtlLayout ? 4112 : 4003;
-    m_pLoading = new CDlgLoading(nTemplate);
-    if (m_pLoading->Create(nTemplate, this)) {
-      m_pLoading->SetMessage(GetLangText(u"Loading", u"Loading"));
-      m_pLoading->StepAnimation();
-      SetTimer(kTimerPlace, 50);
-    } else {
-      delete m_pLoading;
-      m_pLoading = nullptr;
-    }
-    SetTimer(kTimerLoad, 500);
+    StartLoadingWindow();
     BeginWaitCursor();
     ::SetEvent(m_hListEvent);
     return 0;
