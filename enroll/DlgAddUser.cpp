@@ -68,6 +68,7 @@ void CDlgAddUser::OnBnClickedOk() {
   const int nConsent = 0;
 #endif
   if (nConsent == 2) return;
+#ifdef ZL_HAVE_CONSENT_FORM
   if (nConsent == 1) {
     WCHAR szExe[520] = {};
     ::GetModuleFileNameW(nullptr, szExe, 520);
@@ -81,10 +82,9 @@ void CDlgAddUser::OnBnClickedOk() {
     strConsentFormRecord form = {};
     form.pszProduct = strProduct.GetString();
     form.pszPerson = m_strName.GetString();
-#ifdef ZL_HAVE_CONSENT_FORM
     GDPR_FillForm(&form);
-#endif
   }
+#endif
   const CString strUuid = NewPersonUuid();
   if (strUuid.IsEmpty()) {
     // Without an id the person could not be told apart on the device.

@@ -35,7 +35,7 @@ std::string DayText(const BYTE* p, int nLength) {
   const int nSlots = std::min(nLength * 4, static_cast<int>(ZLENROLL_SLOTS_PER_DAY));
   int start = -1;
   auto add = [&](int a, int b) {
-    char buf[16];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%02d%02d-%02d%02d", a / 12, (a % 12) * 5, b / 12, (b % 12) * 5);
     if (!out.empty()) out += ",";
     out += buf;
