@@ -33,7 +33,7 @@ test-asan: deps
 test-tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DZLFACE_TSAN=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
 	@cmake --build $(TSAN_BUILD) -j $(JOBS)
-	@ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900 -R 'Thread|Wait|Event|Mutex|Pool|Semaphore|CriticalSection|Profile'
+	@ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) --timeout 900 -R 'Thread|Wait|Event|Mutex|Pool|Semaphore|CriticalSection|Profile|GlibHost'
 
 demo: build
 	@$(BUILD)/bin/zlface-host

@@ -8,6 +8,7 @@
 #include "afxdlgs.h"
 #include "afxwin.h"
 #include "dlgtemplate.h"
+#include "UiFixture.h"
 #include "testing.h"
 #include "uiimpl.h"
 
@@ -15,15 +16,7 @@ namespace zt = zlui::testing;
 
 namespace {
 
-class CommonDialogTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zt::Reset();
-    zt::SetFailureReporter([](const std::string& s) { ADD_FAILURE() << s; });
-    zt::SetDpi(96);
-  }
-  void TearDown() override { zt::Verify(); }
-};
+using CommonDialogTest = UiFixture;
 
 TEST_F(CommonDialogTest, FileBufferTakesTheChoiceInTheWindowsLayout) {
   struct Case {

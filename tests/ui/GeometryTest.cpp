@@ -13,6 +13,7 @@
 #include "TestEnv.h"
 #include "afxwin.h"
 #include "dlgtemplate.h"
+#include "UiFixture.h"
 #include "testing.h"
 #include "uiimpl.h"
 
@@ -51,19 +52,7 @@ ZLRegisterTemplate g_r1(&kPlain);
 ZLRegisterTemplate g_r2(&kMirrored);
 ZLRegisterTemplate g_r3(&kUnits);
 
-class GeometryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    zt::Reset();
-    zt::SetFailureReporter([](const std::string& s) { ADD_FAILURE() << s; });
-    zt::SetDpi(96);
-  }
-  void TearDown() override {
-    zt::SetDpi(96);
-    zt::PumpFor(10);
-    zt::Verify();
-  }
-};
+using GeometryTest = UiFixture;
 
 CRect ClientRectOf(CWnd& parent, HWND child) {
   CRect r;

@@ -12,6 +12,7 @@
 #include "afxcmn.h"
 #include "afxwin.h"
 #include "dlgtemplate.h"
+#include "UiFixture.h"
 #include "testing.h"
 #include "uiimpl.h"
 
@@ -86,17 +87,8 @@ BEGIN_MESSAGE_MAP(CDlgLists, CDialog)
   ON_NOTIFY(LVN_GETDISPINFO, kIcons, OnDispInfo)
 END_MESSAGE_MAP()
 
-class ListTest : public ::testing::Test {
+class ListTest : public UiFixture {
  protected:
-  void SetUp() override {
-    zt::Reset();
-    zt::SetFailureReporter([](const std::string& s) { ADD_FAILURE() << s; });
-    zt::SetDpi(96);
-  }
-  void TearDown() override {
-    zt::PumpFor(10);
-    zt::Verify();
-  }
   QImage Grab(HWND h) {
     std::string file = zltest::TempDir() + "/list.png";
     EXPECT_TRUE(zt::SaveWindowPng(h, file));
