@@ -210,7 +210,12 @@ void CDlgUser::LayoutByDeviceType() {
   GetDlgItem(IDC_PE_FIELD_FRAME)
       ->SetWindowPos(nullptr, 0, 0, field.Width() + dxFields, nFieldHeight > 0 ? nFieldHeight : field.Height(),
                      SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
-  MoveControl(IDC_PE_TIP, dxFields, 0, 0);
+  // The tip button stays at the right end of the face frame (moved by dx with it).
+  {
+    const CRect faceNow = rectOf(IDC_PE_FACE_FRAME), tip = rectOf(IDC_PE_TIP);
+    m_btnTip.SetWindowPos(nullptr, faceNow.right - 6 - tip.Width(), tip.top, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   MoveControl(IDOK, dxFields, nGrow, 0);
   MoveControl(IDCANCEL, dxFields, nGrow, 0);
   CRect win;
