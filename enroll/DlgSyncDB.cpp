@@ -8,6 +8,7 @@
 
 #include "DlgLoading.h"
 #include "DlgUserListImage.h"
+#include "DialogLook.h"
 #include "FaceCmdParser.h"
 #include "LanguageFrame.h"
 #include "TextConv.h"
@@ -24,15 +25,6 @@ bool IsHttpType(int nType) {
 bool IsListedType(int nType) { return IsHttpType(nType) || nType == 9; }
 
 
-int ScaleOf(CWnd* pWnd) {
-  int nScale = 1;
-  if (CDC* pDC = pWnd->GetDC()) {
-    int dpi = pDC->GetDeviceCaps(LOGPIXELSX);
-    if (dpi > 0 && dpi != 96) nScale = ::MulDiv(1, dpi, 96);
-    pWnd->ReleaseDC(pDC);
-  }
-  return nScale < 1 ? 1 : nScale;
-}
 
 }  // namespace
 
@@ -143,7 +135,7 @@ BOOL CDlgSyncDB::OnInitDialog() {
   m_hWndSelf = m_hWnd;
   if (AnyHttpDevice()) m_bCurlInit = curl_global_init(CURL_GLOBAL_ALL) == CURLE_OK;
 
-  int nScale = ScaleOf(this);
+  int nScale = DisplayScale(this);
   CRect rcList;
   m_lstTargets.GetClientRect(&rcList);
   int nUnit = rcList.Width() / 10;
@@ -193,17 +185,7 @@ BOOL CDlgSyncDB::OnInitDialog() {
 
   if (nScale != 1) m_btnSelectFaces.SetIcon(4129, 4130, 4222);
   else m_btnSelectFaces.SetIcon(4035, 4036, 4221);
-  COLORREF crBack = ::GetSysColor(COLOR_BTNFACE);
-  if (CDC* pDC = GetDC()) {
-    HBRUSH hbr = reinterpret_cast<HBRUSH>(SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
-                                                      reinterpret_cast<LPARAM>(m_hWnd)));
-    LOGBRUSH lb{};
-    if (hbr && ::GetObjectW(hbr, sizeof lb, &lb)) crBack = lb.lbColor;
-    ReleaseDC(pDC);
-  }
-  m_btnSelectFaces.SetColor(CButtonST::BTNST_COLOR_BK_IN, crBack);
-  m_btnSelectFaces.SetColor(CButtonST::BTNST_COLOR_BK_OUT, crBack);
-  m_btnSelectFaces.SetColor(CButtonST::BTNST_COLOR_BK_FOCUS, crBack);
+  MatchDialogBackground(this, m_btnSelectFaces);
 
   if (g_pLangFont) SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(g_pLangFont->GetSafeHandle()), TRUE);
   SetItemLangTextByKey(this, IDC_SYNC_SOURCE_LABEL, u"SelectSourceCamera");
@@ -270,8 +252,7 @@ DWORD WINAPI CDlgSyncDB::QueryThread(LPVOID pParam) {
   return 0;
 }
 
-// Waits for every handle (in groups of the platform's 64).
-static void WaitForAll(const std::vector<HANDLE>& handles) {
+void CDlgSyncDB::WaitForAll(const std::vector<HANDLE>& handles) {
   for (size_t at = 0; at < handles.size(); at += MAXIMUM_WAIT_OBJECTS) {
     DWORD n = static_cast<DWORD>(std::min<size_t>(MAXIMUM_WAIT_OBJECTS, handles.size() - at));
     ::WaitForMultipleObjects(n, handles.data() + at, TRUE, INFINITE);

@@ -127,6 +127,8 @@ class CDlgSyncDB : public CDialog {
   static DWORD WINAPI QueryThread(LPVOID pParam);
   static DWORD WINAPI QueryDeviceWork(LPVOID pParam);
   static DWORD WINAPI SyncThread(LPVOID pParam);
+  // Waits for every handle, with no time-out (in groups of the platform's 64).
+  static void WaitForAll(const std::vector<HANDLE>& handles);
   void RunQueryPass();
   void UpdateControls();
   void ClearSyncLists();

@@ -52,10 +52,7 @@ void CDlgSyncDB::SyncSelectedUsers(int bReplace) {
         ::ResetEvent(w.pTarget->m_Device.m_hEvent2);
         if (::QueueUserWorkItem(SyncUserWork, &w, WT_EXECUTEDEFAULT)) waits.push_back(w.pTarget->m_Device.m_hEvent2);
       }
-      for (size_t at = 0; at < waits.size(); at += MAXIMUM_WAIT_OBJECTS) {
-        DWORD nWait = static_cast<DWORD>(std::min<size_t>(MAXIMUM_WAIT_OBJECTS, waits.size() - at));
-        ::WaitForMultipleObjects(nWait, waits.data() + at, TRUE, INFINITE);
-      }
+      WaitForAll(waits);
       pPerson->ClearFaces();
       m_SyncUsers.AddTail(pResult);
     }

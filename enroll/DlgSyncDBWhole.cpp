@@ -127,10 +127,7 @@ void CDlgSyncDB::SyncWholeDatabase() {
       t.strReason = GetLangText(u"SyncNotQueued", u"The copy could not be started");
     }
   }
-  for (size_t at = 0; at < waits.size(); at += MAXIMUM_WAIT_OBJECTS) {
-    DWORD n = static_cast<DWORD>(std::min<size_t>(MAXIMUM_WAIT_OBJECTS, waits.size() - at));
-    ::WaitForMultipleObjects(n, waits.data() + at, TRUE, INFINITE);
-  }
+  WaitForAll(waits);
 
   CString strList;
   ClearSyncLists();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "DialogLook.h"
 #include "FaceCmdParser.h"
 #include "FaceGroupConfig.h"
 #include "GdiPlusBitmap.h"
@@ -25,15 +26,6 @@ const int kMaxSearchNames = 101;
 const DWORD LVS_EX_FLATSB = 0x00000100;
 #endif
 
-int ScaleOf(CWnd* pWnd) {
-  int nScale = 1;
-  if (CDC* pDC = pWnd->GetDC()) {
-    int dpi = pDC->GetDeviceCaps(LOGPIXELSX);
-    if (dpi > 0 && dpi != 96) nScale = ::MulDiv(1, dpi, 96);
-    pWnd->ReleaseDC(pDC);
-  }
-  return nScale < 1 ? 1 : nScale;
-}
 
 }  // namespace
 
@@ -123,7 +115,7 @@ BOOL CDlgUserListImage::OnInitDialog() {
     return FALSE;
   }
 
-  m_nScale = ScaleOf(this);
+  m_nScale = DisplayScale(this);
   bool bBig = m_nScale != 1;
   m_nThumbSize = bBig ? 120 : 80;
   m_pPlaceholder = new CBitmap;
@@ -134,17 +126,7 @@ BOOL CDlgUserListImage::OnInitDialog() {
   m_pChosenOverlay->Load(bBig ? 4098u : 4097u, u"PNG");
   if (bBig) m_btnFind.SetIcon(4100, 4101);
   else m_btnFind.SetIcon(4030, 4031);
-  COLORREF crBack = ::GetSysColor(COLOR_BTNFACE);
-  if (CDC* pDC = GetDC()) {
-    HBRUSH hbr = reinterpret_cast<HBRUSH>(SendMessage(WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
-                                                      reinterpret_cast<LPARAM>(m_hWnd)));
-    LOGBRUSH lb{};
-    if (hbr && ::GetObjectW(hbr, sizeof lb, &lb)) crBack = lb.lbColor;
-    ReleaseDC(pDC);
-  }
-  m_btnFind.SetColor(CButtonST::BTNST_COLOR_BK_IN, crBack);
-  m_btnFind.SetColor(CButtonST::BTNST_COLOR_BK_OUT, crBack);
-  m_btnFind.SetColor(CButtonST::BTNST_COLOR_BK_FOCUS, crBack);
+  MatchDialogBackground(this, m_btnFind);
   m_btnFind.SetWindowText(u"");
 
   // Group list.

@@ -21,9 +21,10 @@ struct Child {
   }
 };
 
-// With people > 0 it serves their archive (one 50 KB face each) as prepared bytes;
-// with 0 it loads what is imported. The child ends when the Child goes.
-inline bool StartChild(int people, Child& c) {
+// With people > 0 it serves their archive (one face of faceBytes each, 50 KB unless
+// given) as prepared bytes, and lists them too when keepPeople is set; with 0 it loads
+// what is imported. The child ends when the Child goes.
+inline bool StartChild(int people, Child& c, size_t faceBytes = 50 * 1024, bool keepPeople = false) {
   int toParent[2], toChild[2];
   if (pipe(toParent) != 0 || pipe(toChild) != 0) return false;
   c.pid = fork();
@@ -33,7 +34,7 @@ inline bool StartChild(int people, Child& c) {
     zlfake::FakeDevice dev(3);
     auto& st = dev.GetStore();
     if (people > 0) {
-      std::string face(50 * 1024, '\0');
+      std::string face(faceBytes < 2 ? 2 : faceBytes, '\0');
       unsigned x = 12345;
       for (char& b : face) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
       face[0] = '\xff';
@@ -47,7 +48,7 @@ inline bool StartChild(int people, Child& c) {
         st.people.push_back(std::move(p));
       }
       st.exportArchive = zlfake::BuildPeopleArchive(st);
-      st.people.clear();
+      if (!keepPeople) st.people.clear();
       st.realArchive = false;
     }
     if (!dev.Start()) _exit(1);
