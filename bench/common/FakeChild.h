@@ -29,8 +29,10 @@ inline bool StartChild(int people, Child& c, size_t faceBytes = 50 * 1024, bool 
   if (pipe(toParent) != 0 || pipe(toChild) != 0) return false;
   c.pid = fork();
   if (c.pid == 0) {
-    close(toParent[0]);
-    close(toChild[1]);
+    // Only this child's own pipe ends stay open: an end of another child's pipe kept here
+    // would keep that child from ever seeing its end of input.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != toParent[1] && fd != toChild[0]) close(fd);
     zlfake::FakeDevice dev(3);
     auto& st = dev.GetStore();
     if (people > 0) {

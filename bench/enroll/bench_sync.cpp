@@ -120,6 +120,7 @@ int main() {
   }
   std::printf("whole-database copy of %d people to 8 targets: %.2f s; slowest copy to one target alone: %.2f s; "
               "ratio %.2f (target <= 1.3)\n", people, all, slowest, all / slowest);
+  std::fflush(stdout);
 
   // Chosen people: 1000 to 4 targets.
   children.clear();
