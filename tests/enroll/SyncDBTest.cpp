@@ -417,7 +417,7 @@ TEST_F(SyncDB, CloseDuringACopyAsksAndKeepsTheWindowOnNo) {
   ASSERT_EQ(ZLFace_SyncDB_Create(nullptr, 2, hosts, 0), 0);
   CDlgSyncDB* dlg = theApp.m_pDlgSyncDB;
   CXListCtrl* list = static_cast<CXListCtrl*>(dlg->GetDlgItem(IDC_SYNC_TARGETS));
-  ASSERT_TRUE(zt::PumpUntil([&] { return list->GetItemText(0, 1) == CString(u"2"); }));
+  ASSERT_TRUE(zt::PumpUntil([&] { return list->GetItemText(0, 1) == CString(u"2") && list->GetItemText(1, 1) == CString(u"0"); }));
   zlfake::Fault slow;
   slow.delayMs = 300;
   t1->SetFault(slow);
