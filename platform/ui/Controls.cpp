@@ -798,6 +798,7 @@ QPointer<QLabel> g_tip;
 }
 void ShowTip(const QString& text, QPoint globalPos, QWidget*) {
   if (text.isEmpty()) { HideTip(); return; }
+  globalPos = ToQt(globalPos);   // screen coordinates come in device pixels
   if (!g_tip) {
     g_tip = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
     g_tip->setMargin(3);

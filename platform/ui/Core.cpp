@@ -539,9 +539,9 @@ class InputBridge : public QObject {
     QPoint local = widget->mapTo(w->w.data(), e->position().toPoint());
     QPoint c = QtToClient(w, local);
     if (g_clipOn) {
-      QPoint g = w->w->mapToGlobal(local);
+      QPoint g = FromQt(w->w->mapToGlobal(local));
       QPoint cg(std::clamp(g.x(), int(g_clip.left), int(g_clip.right - 1)), std::clamp(g.y(), int(g_clip.top), int(g_clip.bottom - 1)));
-      if (cg != g) c = QtToClient(w, w->w->mapFromGlobal(cg));
+      if (cg != g) c = QtToClient(w, w->w->mapFromGlobal(ToQt(cg)));
     }
     UINT msg = 0;
     Qt::MouseButton b = e->button();
@@ -562,7 +562,7 @@ class InputBridge : public QObject {
     HWND h = w->h;
     bool consumed = PumpMessage(m);
     if (!consumed && msg == WM_RBUTTONUP && Get(h)) {
-      QPoint g = widget->mapToGlobal(e->position().toPoint());
+      QPoint g = FromQt(widget->mapToGlobal(e->position().toPoint()));
       Send(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(g.x(), g.y()));
     }
     return consumed;
@@ -571,7 +571,7 @@ class InputBridge : public QObject {
   bool Wheel(QWidget* widget, QWheelEvent* e) {
     Window* w = Owner(widget);
     if (!w) return false;
-    QPoint g = widget->mapToGlobal(e->position().toPoint());
+    QPoint g = FromQt(widget->mapToGlobal(e->position().toPoint()));
     short delta = static_cast<short>(e->angleDelta().y());
     MSG m{w->h, WM_MOUSEWHEEL, MAKEWPARAM(KeyFlags(e->modifiers(), e->buttons()), static_cast<WORD>(delta)), MAKELPARAM(g.x(), g.y()), 0, {}};
     return PumpMessage(m);
@@ -707,7 +707,7 @@ BOOL GetClipCursor(LPRECT rect) {
 
 BOOL GetCursorPos(LPPOINT pt) {
   if (!pt) return FALSE;
-  QPoint p = UiExists() ? QCursor::pos() : QPoint();
+  QPoint p = UiExists() ? FromQt(QCursor::pos()) : QPoint();
   if (g_clipOn) {
     p.setX(std::clamp(p.x(), int(g_clip.left), int(g_clip.right - 1)));
     p.setY(std::clamp(p.y(), int(g_clip.top), int(g_clip.bottom - 1)));
@@ -722,7 +722,7 @@ BOOL SetCursorPos(int x, int y) {
     x = std::clamp(x, int(g_clip.left), int(g_clip.right - 1));
     y = std::clamp(y, int(g_clip.top), int(g_clip.bottom - 1));
   }
-  if (UiExists()) QCursor::setPos(x, y);
+  if (UiExists()) QCursor::setPos(ToQt(QPoint(x, y)));
   return TRUE;
 }
 
@@ -765,7 +765,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   if (OnUiThread()) {
     auto* c = dynamic_cast<CursorObj*>(ZLGdiObject::FromHandle(cursor));
     Window* w = nullptr;
-    if (QWidget* under = QApplication::widgetAt(QCursor::pos())) w = FromWidget(under);
+    if (QWidget* under = QApplication::widgetAt(QCursor::pos())) w = FromWidget(under);   // Qt pixels both
     if (w && w->w) w->w->setCursor(c ? QCursor(c->shape) : QCursor(Qt::ArrowCursor));
   }
   return old;

@@ -726,7 +726,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hWnd, const 
       std::map<QAction*, UINT> ids;
       Build(&q, menu, ids);
       if (flags & TPM_LAYOUTRTL) q.setLayoutDirection(Qt::RightToLeft);
-      QAction* act = q.exec(QPoint(x, y));
+      QAction* act = q.exec(ToQt(QPoint(x, y)));
       if (act && ids.count(act)) chosen = ids[act];
     });
   }

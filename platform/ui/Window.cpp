@@ -768,7 +768,7 @@ BOOL IsIconic(HWND hWnd) { Window* w = Get(hWnd); return w && w->w && w->w->isMi
 BOOL IsZoomed(HWND hWnd) { Window* w = Get(hWnd); return w && w->w && w->w->isMaximized(); }
 HWND WindowFromPoint(POINT pt) {
   if (!OnUiThread()) return nullptr;
-  Window* w = FromWidget(QApplication::widgetAt(pt.x, pt.y));
+  Window* w = FromWidget(QApplication::widgetAt(ToQt(QPoint(pt.x, pt.y))));
   return w ? w->h : nullptr;
 }
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
