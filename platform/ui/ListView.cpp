@@ -1042,7 +1042,8 @@ BOOL CHeaderCtrl::GetItemRect(int index, LPRECT r) const {
     ListClass* lc = ListOfHeader(m_hWnd);
     if (!lc || !r || index < 0 || index >= lc->Columns()) return FALSE;
     QHeaderView* h = lc->t->header();
-    *r = RECT{h->sectionViewportPosition(index), 0, h->sectionViewportPosition(index) + h->sectionSize(index), h->height()};
+    const int x = FromQt(h->sectionViewportPosition(index));
+    *r = RECT{x, 0, x + FromQt(h->sectionSize(index)), FromQt(h->height())};
     return TRUE;
   });
 }

@@ -360,7 +360,7 @@ BOOL ShowWindow(HWND hWnd, int cmd) {
       int l, t, r, b;
       FrameMargins(w, &l, &t, &r, &b);
       if (mmi.ptMinTrackSize.x > 0 || mmi.ptMinTrackSize.y > 0)
-        q->setMinimumSize(std::max(0, int(mmi.ptMinTrackSize.x) - l - r), std::max(0, int(mmi.ptMinTrackSize.y) - t - b));
+        q->setMinimumSize(ToQt(std::max(0, int(mmi.ptMinTrackSize.x) - l - r)), ToQt(std::max(0, int(mmi.ptMinTrackSize.y) - t - b)));
       if (!(w->style & WS_THICKFRAME) && w->isDialog) q->setFixedSize(q->size());
     }
     switch (cmd) {
