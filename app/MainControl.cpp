@@ -9,6 +9,7 @@
 #include "FaceCmdParser.h"
 #include "FaceDataParser.h"
 #include "FaceImage.h"
+#include "Utf8Text.h"
 #include "JsonParser.h"
 #include "LanguageFrame.h"
 #include "VMSParser.h"
@@ -23,13 +24,8 @@ CString FieldText(const WCHAR (&field)[260]) {
   return CString(field, n);
 }
 
-// Writes a text into a 260-character field, cut to 259 characters.
-void SetFieldText(WCHAR (&field)[260], const CString& text) {
-  int n = std::min(text.GetLength(), 259);
-  const WCHAR* p = text;
-  std::copy(p, p + n, field);
-  std::fill(field + n, field + 260, u'\0');
-}
+// Writes a text into a 260-unit field, cut on a character boundary.
+void SetFieldText(WCHAR (&field)[260], const CString& text) { CopyFixedText(field, 260, text); }
 
 // Longest host path we read through a path pointer.
 constexpr size_t kMaxHostPath = 32767;

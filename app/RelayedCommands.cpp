@@ -12,6 +12,7 @@
 #include <string>
 
 #include "DatabaseTransfer.h"
+#include "FileHelpers.h"
 #include "JsonParser.h"
 #include "TextConv.h"
 #include "VMSParser.h"
@@ -26,10 +27,7 @@ constexpr char kArchiveName[] = "DBT_r.zip";
 class CJobFolder {
  public:
   CJobFolder() {
-    WCHAR tmp[MAX_PATH + 1] = {};
-    const DWORD n = ::GetTempPathW(MAX_PATH, tmp);
-    if (n == 0 || n > MAX_PATH) return;
-    std::string templ = ToUtf8(CString(tmp, static_cast<int>(n)));
+    std::string templ = ToUtf8(GetTempFolderPath());
     if (templ.empty()) return;
     if (templ.back() != '/') templ += '/';
     templ += "zlface.XXXXXX";

@@ -15,6 +15,7 @@
 #include "JsonText.h"
 #include "LanguageFrame.h"
 #include "TextConv.h"
+#include "Utf8Text.h"
 #include "VMSParser.h"
 
 namespace {
@@ -30,19 +31,10 @@ std::string TextOf(const Json::Value& obj, const char* key) {
   return v.isString() ? v.asString() : std::string();
 }
 
-// UTF-8 into a 260-unit host field: at most 259 units and the terminator.
-void PutField(WCHAR (&dst)[260], const std::string& utf8) {
-  std::memset(dst, 0, sizeof dst);
-  CString w = FromUtf8(utf8);
-  int n = w.GetLength() < 259 ? w.GetLength() : 259;
-  std::memcpy(dst, w.GetString(), static_cast<size_t>(n) * sizeof(WCHAR));
-}
-
-void PutField(WCHAR (&dst)[260], const CString& w) {
-  std::memset(dst, 0, sizeof dst);
-  int n = w.GetLength() < 259 ? w.GetLength() : 259;
-  std::memcpy(dst, w.GetString(), static_cast<size_t>(n) * sizeof(WCHAR));
-}
+// Into a 260-unit host field: at most 259 units, cut on a character boundary, and the
+// terminator. false when the text was cut.
+bool PutField(WCHAR (&dst)[260], const CString& w) { return CopyFixedText(dst, 260, w); }
+bool PutField(WCHAR (&dst)[260], const std::string& utf8) { return PutField(dst, FromUtf8(utf8)); }
 
 // The leading decimal integer of a text (blanks and a sign allowed before it); 0
 // when there is none or it leaves the int range.
@@ -147,13 +139,15 @@ int CMainControl::OnGwdRemoteEnroll(ZL_CMD* pCmd) {
 
   std::string status = "fail";
   int nResult = 0;
-  if (bRemove) {
+  WCHAR uuidField[260];
+  const bool bUuidFits = PutField(uuidField, uuid);
+  if (!bFinish && !bUuidFits) {
+    status = "fail";  // refused: cut to its field, the UUID could name another person
+  } else if (bRemove) {
     CVMSParser* vms = EnsureVMSParser();
     strVMSUserKey key;
     std::memset(&key, 0, sizeof key);
     key.wKind = 2;
-    WCHAR uuidField[260];
-    PutField(uuidField, uuid);
     std::memcpy(key.szUUID, uuidField, sizeof uuidField);
     const BYTE* answer = nullptr;
     int nAnswer = 0;
@@ -169,9 +163,8 @@ int CMainControl::OnGwdRemoteEnroll(ZL_CMD* pCmd) {
     std::memset(&head, 0, sizeof head);
     head.wKind = 4;
     head.bUpdate = bUpdate ? 1 : 0;
+    std::memcpy(head.szUUID, uuidField, sizeof uuidField);
     WCHAR field[260];
-    PutField(field, uuid);
-    std::memcpy(head.szUUID, field, sizeof field);
     const Json::Value& info = root["info"];
     PutField(field, TextOf(info, "name"));
     std::memcpy(head.szName, field, sizeof field);

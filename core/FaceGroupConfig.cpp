@@ -1,5 +1,6 @@
 #include "FaceGroupConfig.h"
 
+#include "FileHelpers.h"
 #include "LanguageFrame.h"
 #include "Utf8Text.h"
 #include "shlobj.h"
@@ -85,17 +86,17 @@ CString IntText(long long v) {
 }  // namespace
 
 CString GetConfigDir() {
-  WCHAR base[MAX_PATH] = {};
+  // The known-folder call has no MAX_PATH limit, so a long folder is used whole.
+  PWSTR base = nullptr;
   CString dir;
-  if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base)) &&
-      base[0]) {
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_CREATE, nullptr, &base)) && base && base[0]) {
     dir.Format(u"%s/%s", base, kMakerFolder);
+    CoTaskMemFree(base);
     CreateDirectoryW(dir, nullptr);
     return dir;
   }
-  WCHAR win[MAX_PATH] = {};
-  GetWindowsDirectoryW(win, MAX_PATH);
-  return CString(win);
+  CoTaskMemFree(base);
+  return GetWindowsFolderPath();
 }
 
 int ConvertIniToUnicode(const CString& strPath) {

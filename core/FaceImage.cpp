@@ -2,6 +2,7 @@
 
 #include "Base64.h"
 #include "EncryptedImageReader.h"
+#include "FileHelpers.h"
 #include "JpegAdapter.h"
 #include "Utf8Text.h"
 #include "gdiplus.h"
@@ -26,10 +27,7 @@ CStringA EncodeFrameSteps(const BYTE* pFrame, int nWidth, int nHeight);
 class CallFolder {
  public:
   CallFolder() {
-    WCHAR tmp[MAX_PATH + 1] = {};
-    const DWORD n = GetTempPathW(MAX_PATH, tmp);
-    if (n == 0 || n > MAX_PATH) return;
-    std::string templ = Utf8FromWide(CString(tmp));
+    std::string templ = Utf8FromWide(GetTempFolderPath());
     if (templ.empty()) return;
     if (templ.back() != '/') templ += '/';
     templ += "zlface.XXXXXX";

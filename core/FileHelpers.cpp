@@ -2,6 +2,35 @@
 
 #include "FaceGroupConfig.h"
 #include "LanguageFrame.h"
+#include "Utf8Text.h"
+
+#include <vector>
+
+namespace {
+
+// A path from a getter that, like GetTempPathW, returns the length it needs (its
+// terminator included) when the buffer is too small.
+template <class Getter>
+CString PathOfAnyLength(Getter get) {
+  std::vector<WCHAR> buf(MAX_PATH + 1);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD n = get(buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return CString();
+    if (n < buf.size()) return CString(buf.data(), static_cast<int>(n));
+    buf.resize(static_cast<size_t>(n) + 1);
+  }
+  return CString();
+}
+
+}  // namespace
+
+CString GetTempFolderPath() {
+  return PathOfAnyLength([](WCHAR* p, DWORD n) { return GetTempPathW(n, p); });
+}
+
+CString GetWindowsFolderPath() {
+  return PathOfAnyLength([](WCHAR* p, DWORD n) { return static_cast<DWORD>(GetWindowsDirectoryW(p, n)); });
+}
 
 BOOL AppendBufferToFile(const CString& strPath, const BYTE* pData, UINT nLength) {
   CFile file;
@@ -50,8 +79,7 @@ void WriteFaceLogText(const CString& strMessage) {
   CString msg = strMessage;
   if (msg.GetLength() > 1023) {
     const bool crlf = msg.Right(2) == u"\r\n";
-    msg = msg.Left(1023);
-    if (crlf) msg = msg.Left(1021) + u"\r\n";
+    msg = crlf ? CutText(msg, 1021) + u"\r\n" : CutText(msg, 1023);
   }
   SYSTEMTIME st;
   GetLocalTime(&st);

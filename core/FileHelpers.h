@@ -8,6 +8,11 @@ BOOL AppendBufferToFile(const CString& strPath, const BYTE* pData, UINT nLength)
 // Appends the whole source file to an existing destination, 10,000 bytes at a
 // time. FALSE when either cannot be opened or a write fails.
 BOOL AppendFileToFile(const CString& strDest, const CString& strSource);
+// The temporary folder with its trailing separator, and the Windows folder, at their
+// full length (paths here are not limited to MAX_PATH); empty when unknown.
+CString GetTempFolderPath();
+CString GetWindowsFolderPath();
+
 // 0 when the host's [Runtime] Style (Vantmoor/ZlVMS.ini in the configuration
 // folder, default "1") is 1, else 1.
 int ReadHostStyleFlag();

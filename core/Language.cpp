@@ -1,5 +1,6 @@
 #include "Language.h"
 
+#include "FileHelpers.h"
 #include "Utf8Text.h"
 #include "afxwin.h"
 
@@ -198,10 +199,10 @@ bool CLanguage::Load(const CString& strPath) {
   if (brand != u"NONE") {
     m_strCurrentCode = brand;
     SetFontByCode(brand);
-    WCHAR win[MAX_PATH] = {};
-    if (GetWindowsDirectoryW(win, MAX_PATH) > 0) {
+    const CString win = GetWindowsFolderPath();
+    if (!win.IsEmpty()) {
       CString ini;
-      ini.Format(u"%s/ZELBRAND.INI", win);
+      ini.Format(u"%s/ZELBRAND.INI", win.GetString());
       m_bRightToLeft = static_cast<int>(GetPrivateProfileIntW(u"General", u"LangRightToLeft", 0, ini));
     }
   }
@@ -209,10 +210,10 @@ bool CLanguage::Load(const CString& strPath) {
 }
 
 CString CLanguage::ReadBrandLanguage() {
-  WCHAR win[MAX_PATH] = {};
-  if (GetWindowsDirectoryW(win, MAX_PATH) == 0) return CString(u"NONE");
+  const CString win = GetWindowsFolderPath();
+  if (win.IsEmpty()) return CString(u"NONE");
   CString ini;
-  ini.Format(u"%s/ZELBRAND.INI", win);
+  ini.Format(u"%s/ZELBRAND.INI", win.GetString());
   WCHAR buf[128] = {};
   GetPrivateProfileStringW(u"General", u"Lang", u"NONE", buf, 128, ini);
   if (!buf[0]) return CString(u"NONE");

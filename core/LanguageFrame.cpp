@@ -3,6 +3,7 @@
 #include "Language.h"
 
 #include <mutex>
+#include <vector>
 
 CLanguage* g_pLanguage = nullptr;
 CFont* g_pLangFont = nullptr;
@@ -33,10 +34,17 @@ std::shared_ptr<CLanguage> CurrentLanguage() {
 }  // namespace
 
 CString GetModuleDir() {
-  WCHAR path[MAX_PATH + 1] = {};
-  const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (n == 0) return CString();
-  CString s(path, static_cast<int>(n < MAX_PATH ? n : MAX_PATH));
+  // The buffer grows until the whole path fits: folders are not limited to MAX_PATH.
+  std::vector<WCHAR> path(MAX_PATH + 1);
+  DWORD n = 0;
+  for (;;) {
+    n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return CString();
+    if (n < path.size() || path.size() >= 65536) break;
+    path.resize(path.size() * 2);
+  }
+  if (n >= path.size()) return CString();
+  CString s(path.data(), static_cast<int>(n));
   const int slash = s.ReverseFind(u'/');
   if (slash < 0) return CString();
   return s.Left(slash);

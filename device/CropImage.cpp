@@ -4,6 +4,7 @@
 #include "CropImage.h"
 
 #include "FaceImage.h"
+#include "FileHelpers.h"
 #include "TextConv.h"
 #include "gdiplus.h"
 
@@ -19,10 +20,7 @@ namespace {
 class CropFolder {
  public:
   CropFolder() {
-    WCHAR tmp[MAX_PATH + 1] = {};
-    DWORD n = ::GetTempPathW(MAX_PATH, tmp);
-    if (n == 0 || n > MAX_PATH) return;
-    std::string templ = ToUtf8(CString(tmp));
+    std::string templ = ToUtf8(GetTempFolderPath());
     if (templ.empty()) return;
     if (templ.back() != '/') templ += '/';
     templ += "zlcrop.XXXXXX";

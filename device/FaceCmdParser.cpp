@@ -240,7 +240,11 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
           size_t stop = t.find_first_of(",}", key);
           if (q2 != std::string_view::npos && (stop == std::string_view::npos || q2 < stop)) {
             size_t n = q2 - q1 - 1;
-            if (n > 259) n = 259;
+            if (n > 259) {
+              n = 259;
+              // Never half of a UTF-8 sequence at the end.
+              while (n > 0 && (static_cast<unsigned char>(t[q1 + 1 + n]) & 0xC0) == 0x80) --n;
+            }
             std::memcpy(pVersion->szDeviceVersion, t.data() + q1 + 1, n);
           }
         }

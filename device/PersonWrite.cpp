@@ -147,18 +147,7 @@ JsonVerdict ReadJsonVerdict(const CStringA& strReply) {
   return r;
 }
 
-bool CopyFieldText(WCHAR* pDst, size_t nCap, const CString& s) {
-  size_t n = static_cast<size_t>(s.GetLength());
-  bool whole = n <= nCap - 1;
-  if (!whole) {
-    n = nCap - 1;
-    // Never leave the first half of a surrogate pair at the end.
-    if (n > 0 && s[static_cast<int>(n - 1)] >= 0xD800 && s[static_cast<int>(n - 1)] <= 0xDBFF) --n;
-  }
-  std::memcpy(pDst, s.GetString(), n * sizeof(WCHAR));
-  std::memset(pDst + n, 0, (nCap - n) * sizeof(WCHAR));
-  return whole;
-}
+bool CopyFieldText(WCHAR* pDst, size_t nCap, const CString& s) { return CopyFixedText(pDst, nCap, s); }
 
 CStringA CutAnsi(const CString& strText, int nMaxBytes) {
   CString text = strText;

@@ -43,13 +43,7 @@ CString FixedWideText(const WCHAR* p, size_t cap) {
   return CString(p, static_cast<int>(n));
 }
 
-void CopyWideText(WCHAR* dst, size_t cap, const CString& s) {
-  if (cap == 0) return;
-  size_t n = static_cast<size_t>(s.GetLength());
-  if (n > cap - 1) n = cap - 1;
-  std::memcpy(dst, s.GetString(), n * sizeof(WCHAR));
-  dst[n] = 0;
-}
+void CopyWideText(WCHAR* dst, size_t cap, const CString& s) { CopyFixedText(dst, cap, s); }
 
 CString Utf8ToWide(const char* p, size_t n) {
   std::u16string out;

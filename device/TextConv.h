@@ -1,5 +1,6 @@
 #pragma once
 // UTF-8 and UTF-16 conversions of the device layer.
+#include "Utf8Text.h"
 #include "afx.h"
 
 #include <cstddef>
@@ -21,5 +22,6 @@ inline CStringA ToAnsi(const CString& s) { return CStringA(s); }
 
 // A UTF-16 text of a fixed field of `cap` units, ended at its first NUL.
 CString FixedWideText(const WCHAR* p, size_t cap);
-// Copies a text into a fixed field of `cap` units, cut to cap - 1 and NUL-ended.
+// Copies a text into a fixed field of `cap` units, cut on a character boundary to at
+// most cap - 1 units and NUL-ended.
 void CopyWideText(WCHAR* dst, size_t cap, const CString& s);

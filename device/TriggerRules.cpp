@@ -17,13 +17,8 @@
 
 namespace {
 
-// Writes a text into a 260-unit message field, cut to 259 units.
-void SetMessage(WCHAR (&dst)[260], const CString& s) {
-  size_t n = static_cast<size_t>(s.GetLength());
-  if (n > 259) n = 259;
-  std::memcpy(dst, s.GetString(), n * sizeof(WCHAR));
-  std::memset(dst + n, 0, (260 - n) * sizeof(WCHAR));
-}
+// Writes a text into a 260-unit message field, cut on a character boundary.
+void SetMessage(WCHAR (&dst)[260], const CString& s) { CopyFixedText(dst, 260, s); }
 
 std::string Utf8Field(const WCHAR* p) { return JsonEscapeUtf8(ToUtf8(FixedWideText(p, 260))); }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,9 +121,25 @@ bool Match(const char16_t* pat, const char16_t* name) {
   return Match(pat + 1, name + 1);
 }
 
+// $HOME, else the user's home in the password database; empty when neither is known
+// (never a shared folder that another user could prepare).
 std::string HomeDir() {
   std::string h = Env("HOME");
-  return h.empty() ? std::string("/tmp") : h;
+  if (!h.empty()) return h;
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(size > 0 ? static_cast<size_t>(size) : 16384);
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20))
+    buf.resize(buf.size() * 2);
+  if (found && found->pw_dir && found->pw_dir[0] == '/') return found->pw_dir;
+  return std::string();
+}
+
+// A folder under the home folder; empty without a home.
+std::string InHome(const char* sub) {
+  std::string h = HomeDir();
+  return h.empty() ? h : h + sub;
 }
 
 std::string StripSlash(std::string s) {
@@ -133,14 +150,14 @@ std::string StripSlash(std::string s) {
 std::string WindowsDir() {
   std::string d = Env("ZLFACE_WINDOWS_DIR");
   if (d.empty()) d = Env("XDG_CONFIG_HOME");
-  if (d.empty()) d = HomeDir() + "/.config";
+  if (d.empty()) d = InHome("/.config");
   return StripSlash(d);
 }
 
 std::string CommonAppData() {
   std::string d = Env("ZLFACE_COMMON_APPDATA");
   if (d.empty()) d = Env("XDG_DATA_HOME");
-  if (d.empty()) d = HomeDir() + "/.local/share";
+  if (d.empty()) d = InHome("/.local/share");
   return StripSlash(d);
 }
 
@@ -775,11 +792,12 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
     case CSIDL_SYSTEM: dir = WindowsDir(); break;
     case CSIDL_PROFILE: dir = HomeDir(); break;
     case CSIDL_PERSONAL:
-    case CSIDL_COMMON_DOCUMENTS: dir = HomeDir() + "/Documents"; break;
-    case CSIDL_DESKTOP: dir = HomeDir() + "/Desktop"; break;
-    case CSIDL_MYPICTURES: dir = HomeDir() + "/Pictures"; break;
+    case CSIDL_COMMON_DOCUMENTS: dir = InHome("/Documents"); break;
+    case CSIDL_DESKTOP: dir = InHome("/Desktop"); break;
+    case CSIDL_MYPICTURES: dir = InHome("/Pictures"); break;
     default: return E_INVALIDARG;
   }
+  if (dir.empty()) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   if (create) {
     int rc = MakeDirs(dir);
     if (rc != 0 && rc != EEXIST) return E_FAIL;
@@ -790,6 +808,35 @@ HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
   if (w.size() >= MAX_PATH) return E_FAIL;
   std::memcpy(pszPath, w.data(), w.size() * sizeof(char16_t));
   pszPath[w.size()] = 0;
+  return S_OK;
+}
+
+HRESULT SHGetKnownFolderPath(REFKNOWNFOLDERID rfid, DWORD dwFlags, HANDLE, PWSTR* ppszPath) {
+  if (!ppszPath) return E_INVALIDARG;
+  *ppszPath = nullptr;
+  std::string dir;
+  bool create = (dwFlags & KF_FLAG_CREATE) != 0;
+  if (rfid == FOLDERID_ProgramData) {
+    dir = CommonAppData();
+    create = true;
+  } else if (rfid == FOLDERID_Windows) {
+    dir = WindowsDir();
+  } else {
+    return E_INVALIDARG;
+  }
+  if (dir.empty()) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+  if (create) {
+    int rc = MakeDirs(dir);
+    if (rc != 0 && rc != EEXIST) return E_FAIL;
+  } else if (!Exists(dir)) {
+    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  }
+  std::u16string w = FromUtf8(dir);
+  auto* out = static_cast<PWSTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(char16_t)));
+  if (!out) return E_OUTOFMEMORY;
+  std::memcpy(out, w.data(), w.size() * sizeof(char16_t));
+  out[w.size()] = 0;
+  *ppszPath = out;
   return S_OK;
 }
 

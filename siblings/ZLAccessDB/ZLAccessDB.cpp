@@ -63,7 +63,9 @@ void FromUtf8(const std::string& s, WCHAR (&out)[260]) {
   if (len <= 0) return;
   std::vector<WCHAR> w(static_cast<size_t>(len));
   MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), len);
-  const size_t n = w.size() < 259 ? w.size() : 259;
+  size_t n = w.size() < 259 ? w.size() : 259;
+  // Never the first half of a surrogate pair at the end.
+  if (n < w.size() && n > 0 && w[n - 1] >= 0xD800 && w[n - 1] <= 0xDBFF) --n;
   std::memcpy(out, w.data(), n * sizeof(WCHAR));
 }
 

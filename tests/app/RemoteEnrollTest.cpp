@@ -272,6 +272,33 @@ TEST(RemoteEnrollRequests, RegisterUpdateRemoveReachTheHost) {
   ZLFace_Uninit(alone);
 }
 
+TEST(RemoteEnrollRequests, UuidLongerThanItsFieldIsRefused) {
+  zlfake::FakeHost host;
+  void* h = ZLFace_Init(&host);
+  const std::string kept(259, 'A');
+  const std::string pic = zlfake::Base64Encode(zlfake::MakeJpeg(32, 32));
+  Request add(h, R"({"command":"face_register_user","UUID":")" + kept + R"(","info":{"name":"Kept"},"pictures":[")" +
+                     pic + R"("]})");
+  ASSERT_EQ(add.Reply(), Reply("face_register_user", kept, "SUCCESS"));
+
+  // Cut to 259 units each of these would name the person above.
+  const std::string longer[] = {kept + "B", std::string(258, 'A') + "\xF0\x9F\x98\x80"};
+  for (const std::string& uuid : longer) {
+    host.ClearPackets();
+    for (const char* cmd : {"face_remove_user", "face_update_user", "face_register_user"}) {
+      Request r(h, std::string(R"({"command":")") + cmd + R"(","UUID":")" + uuid +
+                       R"(","info":{"name":"Other"},"pictures":[")" + pic + R"("]})");
+      EXPECT_EQ(r.rc, 1) << cmd;
+      EXPECT_EQ(r.rec.nResult, 0) << cmd;
+      EXPECT_EQ(r.Reply(), Reply(cmd, uuid, "fail")) << cmd;
+    }
+    EXPECT_TRUE(host.Packets().empty());
+  }
+  ASSERT_TRUE(host.GetStore().Find(kept));
+  EXPECT_EQ(host.GetStore().Find(kept)->name, "Kept");
+  ZLFace_Uninit(h);
+}
+
 TEST(RemoteEnrollRequests, UnreadableRequestsGetNoReply) {
   zlfake::FakeHost host;
   void* h = ZLFace_Init(&host);

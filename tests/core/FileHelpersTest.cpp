@@ -1,6 +1,9 @@
 // File helpers and Face.log.
 #include "FileHelpers.h"
 
+#include "FaceGroupConfig.h"
+#include "LanguageFrame.h"
+
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +57,34 @@ TEST(FaceLog, LongMessagesAreCutKeepingTheLineEnd) {
   ASSERT_EQ(2u * (12 + 1023), text.size());
   EXPECT_EQ(std::u16string(1021, u'a') + u"\r\n", text.substr(12, 1023));
   EXPECT_EQ(std::u16string(1023, u'a'), text.substr(12 + 1023 + 12));
+}
+
+TEST(FaceLog, CutsNeverSplitACharacter) {
+  const std::u16string face = u"\U0001F600";
+  WriteFaceLogText(CString((std::u16string(1020, u'a') + face + u"tail\r\n").c_str()));
+  WriteFaceLogText(CString((std::u16string(1022, u'b') + face + u"tail").c_str()));
+  const std::u16string text = ReadUtf16(zltest::ReadFile(LogPath()), 2);
+  ASSERT_EQ(2u * 12 + 1022 + 1022, text.size());
+  EXPECT_EQ(std::u16string(1020, u'a') + u"\r\n", text.substr(12, 1022));
+  EXPECT_EQ(std::u16string(1022, u'b'), text.substr(12 + 1022 + 12));
+}
+
+TEST(Folders, LongFoldersAreUsedWhole) {
+  std::string root = zltest::TestRoot();
+  while (root.size() < 400) root += "/a-rather-long-folder-name";
+  const std::string module = root + "/module", appdata = root + "/appdata", windows = root + "/windows",
+                    tmp = root + "/tmp";
+  for (const std::string& d : {module, appdata, windows, tmp}) std::filesystem::create_directories(d);
+  ::setenv("ZLFACE_MODULE_DIR", module.c_str(), 1);
+  ::setenv("ZLFACE_COMMON_APPDATA", appdata.c_str(), 1);
+  ::setenv("ZLFACE_WINDOWS_DIR", windows.c_str(), 1);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  EXPECT_EQ(CString(module.c_str()), GetModuleDir());
+  EXPECT_EQ(CString((appdata + "/Zelvantor").c_str()), GetConfigDir());
+  EXPECT_EQ(CString(windows.c_str()), GetWindowsFolderPath());
+  EXPECT_EQ(CString((tmp + "/").c_str()), GetTempFolderPath());
+  WriteFaceLog(u"%s\r\n", u"found");
+  EXPECT_TRUE(std::filesystem::is_regular_file(module + "/Face.log"));
 }
 
 TEST(FaceLog, UnwritableLogReturnsNormally) {

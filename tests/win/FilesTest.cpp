@@ -1,6 +1,8 @@
 // Files, folders, find, temporary names, special folders and modules.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -117,6 +119,48 @@ TEST(Files, FindPatterns) {
   std::u16string nodir = wd + u"/nodir/*";
   EXPECT_EQ(FindFirstFileW(nodir.c_str(), &fd), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+// Restores an environment variable when the test ends.
+struct SavedEnv {
+  std::string name;
+  bool had;
+  std::string value;
+  explicit SavedEnv(const char* n) : name(n), had(std::getenv(n) != nullptr), value(had ? std::getenv(n) : "") {}
+  ~SavedEnv() {
+    if (had) ::setenv(name.c_str(), value.c_str(), 1);
+    else ::unsetenv(name.c_str());
+  }
+};
+
+TEST(Folders, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
+  SavedEnv saved[] = {SavedEnv("HOME"), SavedEnv("ZLFACE_WINDOWS_DIR"), SavedEnv("XDG_CONFIG_HOME")};
+  for (const char* n : {"HOME", "ZLFACE_WINDOWS_DIR", "XDG_CONFIG_HOME"}) ::unsetenv(n);
+  const passwd* pw = ::getpwuid(::geteuid());
+  ASSERT_TRUE(pw && pw->pw_dir);
+  char16_t buf[4096];
+  const UINT n = GetWindowsDirectoryW(buf, 4096);
+  ASSERT_GT(n, 0u);
+  EXPECT_EQ(std::u16string(buf, n), W(std::string(pw->pw_dir) + "/.config"));
+  ::setenv("HOME", "", 1);  // empty counts as unset
+  EXPECT_EQ(std::u16string(buf, GetWindowsDirectoryW(buf, 4096)), W(std::string(pw->pw_dir) + "/.config"));
+}
+
+TEST(Folders, KnownFoldersHaveNoLengthLimit) {
+  std::string longDir = zltest::TempDir();
+  while (longDir.size() < 600) longDir += "/a-folder-name-of-some-length";
+  ::setenv("ZLFACE_COMMON_APPDATA", longDir.c_str(), 1);
+  char16_t small[MAX_PATH];
+  EXPECT_NE(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, small), S_OK);
+  PWSTR path = nullptr;
+  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_ProgramData, KF_FLAG_CREATE, nullptr, &path), S_OK);
+  EXPECT_EQ(std::u16string(path), W(longDir));
+  CoTaskMemFree(path);
+  EXPECT_TRUE(GetFileAttributesW(W(longDir).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  ::setenv("ZLFACE_WINDOWS_DIR", longDir.c_str(), 1);
+  ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_Windows, 0, nullptr, &path), S_OK);
+  EXPECT_EQ(std::u16string(path), W(longDir));
+  CoTaskMemFree(path);
 }
 
 TEST(Folders, SystemFoldersFollowTheSettings) {
