@@ -72,6 +72,40 @@ Gdiplus::Status SaveJpeg(Gdiplus::Image* img, const CString& path, const CLSID& 
 
 bool IsOk(Gdiplus::Image* img) { return img && img->GetLastStatus() == Gdiplus::Ok && img->GetWidth() > 0; }
 
+// The turn that shows an image of the EXIF orientation (1 to 8) upright.
+Gdiplus::RotateFlipType UprightTurn(int orientation) {
+  switch (orientation) {
+    case 2: return Gdiplus::RotateNoneFlipX;
+    case 3: return Gdiplus::Rotate180FlipNone;
+    case 4: return Gdiplus::Rotate180FlipX;
+    case 5: return Gdiplus::Rotate90FlipX;
+    case 6: return Gdiplus::Rotate90FlipNone;
+    case 7: return Gdiplus::Rotate270FlipX;
+    case 8: return Gdiplus::Rotate270FlipNone;
+    default: return Gdiplus::RotateNoneFlipNone;
+  }
+}
+
+// Orientations 5 to 8 swap width and height.
+bool TurnSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+
+// Turns the image by its orientation tag and drops the tag: what is sent is upright.
+bool TurnUpright(Gdiplus::Image* img) {
+  const UINT size = img->GetPropertyItemSize(PropertyTagOrientation);
+  if (size == 0) return true;
+  std::vector<BYTE> buf(size);
+  auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
+  int orientation = 1;
+  if (img->GetPropertyItem(PropertyTagOrientation, size, item) == Gdiplus::Ok &&
+      item->type == PropertyTagTypeShort && item->length >= 2 && item->value) {
+    unsigned short v;
+    std::memcpy(&v, item->value, sizeof v);
+    orientation = v;
+  }
+  img->RemovePropertyItem(PropertyTagOrientation);
+  return orientation < 2 || orientation > 8 || img->RotateFlip(UprightTurn(orientation)) == Gdiplus::Ok;
+}
+
 // A JPEG file decoded straight to about the scaled size: libjpeg scales by
 // 1/2, 1/4 or 1/8 while it decodes, never below the target size.
 struct ScaledJpeg {
@@ -143,13 +177,18 @@ CStringA Reencode(const CString& strPath, const CString& ext, int nLimit, int bS
     int targetW = 0, targetH = 0;
     bool preScaled = false;
     if (bScale && IsJpegExtension(ext)) {
-      // The size decides the target first; the decoder then scales on the way.
+      // The upright size decides the target first; the decoder then scales on the
+      // way, and the scaled pixels are turned upright.
       std::vector<BYTE> data;
       int w = 0, h = 0;
       if (ReadFileBytes(strPath, &data) && JpegReadSize(data.data(), static_cast<int>(data.size()), &w, &h) == 0 &&
           (w > 800 || h > 800)) {
-        ScaledSize(w, h, &targetW, &targetH);
-        if (targetW > 0 && targetH > 0) preScaled = LoadScaledJpeg(data, targetW, targetH, &scaled);
+        const int orientation = JpegReadOrientation(data.data(), static_cast<int>(data.size()));
+        const bool swap = TurnSwapsSides(orientation);
+        ScaledSize(swap ? h : w, swap ? w : h, &targetW, &targetH);
+        if (targetW > 0 && targetH > 0)
+          preScaled = LoadScaledJpeg(data, swap ? targetH : targetW, swap ? targetW : targetH, &scaled) &&
+                      (orientation == 1 || scaled.bitmap->RotateFlip(UprightTurn(orientation)) == Gdiplus::Ok);
         if (!preScaled) targetW = targetH = 0;
       }
     }
@@ -163,6 +202,7 @@ CStringA Reencode(const CString& strPath, const CString& ext, int nLimit, int bS
         img.reset(Gdiplus::Image::FromFile(ori));
         if (!IsOk(img.get())) return CStringA();
       }
+      if (!TurnUpright(img.get())) return CStringA();
       const int w = static_cast<int>(img->GetWidth()), h = static_cast<int>(img->GetHeight());
       if (bScale && (w > 800 || h > 800)) ScaledSize(w, h, &targetW, &targetH);
     }

@@ -344,6 +344,45 @@ int JpegReadSize(const BYTE* pData, int nLength, int* pWidth, int* pHeight) {
   return RunDecode(&job);
 }
 
+int JpegReadOrientation(const BYTE* pData, int nLength) {
+  if (!pData || nLength < 4 || pData[0] != 0xFF || pData[1] != 0xD8) return 1;
+  const size_t size = static_cast<size_t>(nLength);
+  size_t at = 2;
+  while (at + 4 <= size && pData[at] == 0xFF) {
+    const BYTE marker = pData[at + 1];
+    if (marker == 0xDA || marker == 0xD9) break;  // image data: no more headers
+    const size_t len = (static_cast<size_t>(pData[at + 2]) << 8) | pData[at + 3];
+    if (len < 2 || at + 2 + len > size) break;
+    const BYTE* seg = pData + at + 4;
+    const size_t n = len - 2;
+    if (marker == 0xE1 && n >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
+      const BYTE* t = seg + 6;
+      const size_t tn = n - 6;
+      const bool le = t[0] == 'I' && t[1] == 'I';
+      if (!le && !(t[0] == 'M' && t[1] == 'M')) return 1;
+      auto u16 = [&](size_t o) { return le ? t[o] | (t[o + 1] << 8) : (t[o] << 8) | t[o + 1]; };
+      auto u32 = [&](size_t o) {
+        return le ? static_cast<uint32_t>(t[o] | (t[o + 1] << 8) | (t[o + 2] << 16)) | (static_cast<uint32_t>(t[o + 3]) << 24)
+                  : (static_cast<uint32_t>(t[o]) << 24) | static_cast<uint32_t>((t[o + 1] << 16) | (t[o + 2] << 8) | t[o + 3]);
+      };
+      const uint32_t ifd = u32(4);
+      if (ifd > tn || tn - ifd < 2) return 1;
+      const size_t count = static_cast<size_t>(u16(ifd));
+      for (size_t i = 0; i < count; ++i) {
+        const size_t e = ifd + 2 + i * 12;
+        if (e + 12 > tn) return 1;
+        if (u16(e) == 0x0112 && u16(e + 2) == 3 && u32(e + 4) >= 1) {
+          const int v = u16(e + 8);
+          return v >= 1 && v <= 8 ? v : 1;
+        }
+      }
+      return 1;
+    }
+    at += 2 + len;
+  }
+  return 1;
+}
+
 int JpegDecodeFromMemory(const BYTE* pData, int nLength, BYTE* pFrame, int bYuyv, int* pWidth,
                          int* pHeight, int bBottomUp) {
   if (!pData || nLength <= 0 || !pFrame) return 1;

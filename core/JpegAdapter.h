@@ -14,6 +14,9 @@ int JpegDecodeFromMemory(const BYTE* pData, int nLength, BYTE* pFrame, int bYuyv
 // Reads the size of a JPEG without decoding it. Returns 0 on success.
 int JpegReadSize(const BYTE* pData, int nLength, int* pWidth, int* pHeight);
 
+// The EXIF orientation (1 to 8) of a JPEG, from its APP1 block; 1 when it has none.
+int JpegReadOrientation(const BYTE* pData, int nLength);
+
 // Decodes scaled down by libjpeg's DCT scaling so that the result is at least
 // nMinWidth x nMinHeight (1/1 ... 1/8), into a top-down BGR frame that the
 // callee allocates with new[]; the caller deletes it. Returns 0 on success.

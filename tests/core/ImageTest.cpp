@@ -23,6 +23,8 @@
 
 namespace {
 
+std::string EncodeRgb(std::vector<BYTE> pix, int w, int h, int quality);
+
 // A JPEG of the given size; noise makes the file large.
 std::string MakeJpeg(int w, int h, int quality, int noise = 0) {
   std::vector<BYTE> pix(static_cast<size_t>(w) * h * 3);
@@ -34,6 +36,31 @@ std::string MakeJpeg(int w, int h, int quality, int noise = 0) {
         if (noise) v = (v + static_cast<int>(rng() % static_cast<unsigned>(noise))) & 0xFF;
         pix[(static_cast<size_t>(y) * w + x) * 3 + c] = static_cast<BYTE>(v);
       }
+  return EncodeRgb(pix, w, h, quality);
+}
+
+// Grey with a red block in the top-left corner, and an EXIF orientation tag.
+std::string MarkedJpeg(int w, int h, int orientation) {
+  std::vector<BYTE> pix(static_cast<size_t>(w) * h * 3, 128);
+  for (int y = 0; y < h / 5; ++y)
+    for (int x = 0; x < w / 5; ++x) {
+      BYTE* p = &pix[(static_cast<size_t>(y) * w + x) * 3];
+      p[0] = 255;
+      p[1] = p[2] = 0;
+    }
+  const std::string jpg = EncodeRgb(pix, w, h, 95);
+  // APP1: "Exif\0\0", little-endian TIFF, IFD0 with the one SHORT entry 0x0112.
+  std::string tiff("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
+  tiff += static_cast<char>(orientation);
+  tiff += std::string(7, '\0');
+  const std::string body = std::string("Exif\0\0", 6) + tiff;
+  std::string seg = "\xFF\xE1";
+  seg += static_cast<char>((body.size() + 2) >> 8);
+  seg += static_cast<char>((body.size() + 2) & 0xFF);
+  return jpg.substr(0, 2) + seg + body + jpg.substr(2);
+}
+
+std::string EncodeRgb(std::vector<BYTE> pix, int w, int h, int quality) {
   jpeg_compress_struct c;
   jpeg_error_mgr e;
   c.err = jpeg_std_error(&e);
@@ -302,6 +329,36 @@ TEST_F(ImageTest, LargeFilesAreScaledAndFittedToTheLimit) {
   EXPECT_EQ(1200, w);
   // Nothing fits 300 bytes, not even quality 10.
   EXPECT_TRUE(LoadFaceImageBase64(W(Path("big.jpg")), 300, 1).IsEmpty());
+}
+
+TEST_F(ImageTest, ReencodedImagesAreSentUprightWithoutTheTag) {
+  // A 1600 x 1000 picture taken upright in portrait: orientation 6 turns it clockwise.
+  const std::string jpg = MarkedJpeg(1600, 1000, 6);
+  ASSERT_EQ(6, JpegReadOrientation(reinterpret_cast<const BYTE*>(jpg.data()), static_cast<int>(jpg.size())));
+  zltest::WriteFile(Path("portrait.jpg"), jpg);
+  const int limit = static_cast<int>(jpg.size()) - 1;  // too large: re-encoded
+  struct Case {
+    int scale, w, h;
+  } cases[] = {{1, 500, 800}, {0, 1000, 1600}};
+  for (const Case& c : cases) {
+    const std::string out = Unb64(LoadFaceImageBase64(W(Path("portrait.jpg")), limit, c.scale));
+    int w = 0, h = 0;
+    ASSERT_TRUE(JpegSize(out, &w, &h)) << c.scale;
+    EXPECT_EQ(c.w, w) << c.scale;
+    EXPECT_EQ(c.h, h) << c.scale;
+    EXPECT_EQ(1, JpegReadOrientation(reinterpret_cast<const BYTE*>(out.data()), static_cast<int>(out.size())));
+    // The red corner is now top right.
+    std::vector<BYTE> bgr(static_cast<size_t>(w) * h * 3);
+    ASSERT_EQ(0, JpegDecodeFromMemory(reinterpret_cast<const BYTE*>(out.data()), static_cast<int>(out.size()),
+                                      bgr.data(), 0, &w, &h, 0));
+    auto red = [&](int x, int y) {
+      const BYTE* p = &bgr[(static_cast<size_t>(y) * w + x) * 3];
+      return p[2] > 200 && p[1] < 60 && p[0] < 60;
+    };
+    EXPECT_TRUE(red(w - 10, 10)) << c.scale;
+    EXPECT_FALSE(red(10, 10)) << c.scale;
+    EXPECT_FALSE(red(w - 10, h - 10)) << c.scale;
+  }
 }
 
 TEST_F(ImageTest, OtherFormatsNeedALimit) {
