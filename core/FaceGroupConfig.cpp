@@ -1,6 +1,7 @@
 #include "FaceGroupConfig.h"
 
 #include "FileHelpers.h"
+#include "IniText.h"
 #include "LanguageFrame.h"
 #include "Utf8Text.h"
 #include "shlobj.h"
@@ -9,8 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,19 +24,30 @@ const WCHAR kGroupFile[] = u"ZLFaceGroup.ini";
 const WCHAR kMakerFolder[] = u"Zelvantor";
 
 bool ReadWholeFile(const std::string& path, std::vector<char>* pOut) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   std::vector<char> data;
-  char chunk[8192];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
+  struct stat st;
+  // Read straight into the buffer; a file that grows meanwhile is read to its end.
+  data.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536);
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == data.size()) data.resize(data.size() * 2);
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
+  ::close(fd);
   if (ok) pOut->swap(data);
   return ok;
 }
 
-// Writes bytes to a new file beside strPath and renames it over strPath.
+// Writes bytes to a new file beside strPath and renames it over strPath: readers
+// see the old file or the new one, never a part.
 bool ReplaceFile(const std::string& path, const void* pData, size_t nBytes) {
   std::string tmpl = path + ".XXXXXX";
   const int fd = ::mkstemp(tmpl.data());
@@ -41,6 +57,7 @@ bool ReplaceFile(const std::string& path, const void* pData, size_t nBytes) {
   bool ok = true;
   while (left > 0) {
     const ssize_t w = ::write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       ok = false;
       break;
@@ -49,39 +66,83 @@ bool ReplaceFile(const std::string& path, const void* pData, size_t nBytes) {
     left -= static_cast<size_t>(w);
   }
   struct stat st;
-  if (ok && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  if (ok) ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) ::unlink(tmpl.c_str());
   return ok;
 }
 
-// Creates a missing file as an empty UTF-16LE file, so that the profile
-// functions keep non-ANSI names.
-void EnsureUnicodeFile(const CString& strPath) {
+bool StartsWith(const std::vector<char>& data, const char* sig, size_t n) {
+  return data.size() >= n && std::memcmp(data.data(), sig, n) == 0;
+}
+
+// The group file's text, read once (an ANSI or UTF-8 file is converted first). A
+// missing file gives an empty text; false when the file cannot be read as UTF-16.
+bool ReadGroupFile(const CString& strPath, CIniText* pIni) {
   const std::string path = Utf8FromWide(strPath);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  if (fd < 0) return;
-  const unsigned char bom[2] = {0xFF, 0xFE};
-  if (::write(fd, bom, 2) != 2) {
-    ::close(fd);
-    ::unlink(path.c_str());
-    return;
+  std::vector<char> data;
+  if (!ReadWholeFile(path, &data)) {
+    if (errno != ENOENT) return false;
+    pIni->Parse(nullptr, 0);
+    return true;
   }
-  ::close(fd);
+  if (!StartsWith(data, "\xFF\xFE", 2)) {
+    if (!ConvertIniToUnicode(strPath) || !ReadWholeFile(path, &data) || !StartsWith(data, "\xFF\xFE", 2))
+      return false;
+  }
+  pIni->Parse(reinterpret_cast<const BYTE*>(data.data()) + 2, data.size() - 2);
+  return true;
 }
 
-CString ReadText(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszDefault, const CString& strPath) {
-  WCHAR buf[260] = {};
-  GetPrivateProfileStringW(pszSection, pszKey, pszDefault, buf, 260, strPath);
-  return CString(buf);
+// Saves of this process one at a time: each reads, changes and replaces the file.
+std::mutex& GroupFileLock() {
+  static auto* m = new std::mutex;
+  return *m;
 }
 
-CString IntText(long long v) {
-  CString s;
-  s.Format(u"%lld", v);
-  return s;
+// A text value as the profile functions read it into 260 units, or the default.
+CString ProfileText(bool bFound, std::u16string_view v, const char16_t* pszDefault) {
+  if (!bFound) v = pszDefault;
+  const size_t n = Utf16CutLength(v.data(), v.size(), 259);
+  return CString(v.data(), static_cast<int>(n));
 }
+
+// A number as GetPrivateProfileInt reads it: the default when missing or empty.
+int ProfileInt(bool bFound, std::u16string_view v, int nDefault) {
+  if (!bFound || v.empty()) return nDefault;
+  size_t i = 0;
+  while (i < v.size() && (v[i] == u' ' || v[i] == u'\t')) ++i;
+  bool neg = false;
+  if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) neg = v[i++] == u'-';
+  int64_t n = 0;
+  for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i) {
+    n = n * 10 + (v[i] - u'0');
+    if (n > 0xFFFFFFFFLL) n = 0xFFFFFFFFLL;
+  }
+  return static_cast<int>(static_cast<UINT>(neg ? -n : n));
+}
+
+std::u16string IntText(long long v) { return std::u16string(CString(std::to_string(v).c_str()).GetString()); }
+
+std::u16string_view View(const CString& s) { return std::u16string_view(s.GetString(), static_cast<size_t>(s.GetLength())); }
+
+// "Group<n>" without an allocation.
+struct GroupSectionName {
+  char16_t buf[24];
+  size_t len = 0;
+  explicit GroupSectionName(int n) {
+    const char16_t prefix[] = u"Group";
+    for (char16_t c : std::u16string_view(prefix)) buf[len++] = c;
+    char16_t digits[12];
+    int m = 0;
+    unsigned v = static_cast<unsigned>(n < 0 ? -static_cast<long long>(n) : n);
+    do digits[m++] = static_cast<char16_t>(u'0' + v % 10); while ((v /= 10) != 0);
+    if (n < 0) buf[len++] = u'-';
+    while (m > 0) buf[len++] = digits[--m];
+  }
+  std::u16string_view View() const { return std::u16string_view(buf, len); }
+};
 
 }  // namespace
 
@@ -103,18 +164,16 @@ int ConvertIniToUnicode(const CString& strPath) {
   const std::string path = Utf8FromWide(strPath);
   std::vector<char> data;
   if (!ReadWholeFile(path, &data)) return 1;
-  if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF &&
-      static_cast<unsigned char>(data[1]) == 0xFE)
-    return 1;
+  if (StartsWith(data, "\xFF\xFE", 2)) return 1;
+  // A UTF-8 file with its signature is UTF-8 whatever the ANSI code page is.
+  const bool utf8 = StartsWith(data, "\xEF\xBB\xBF", 3);
+  if (utf8) data.erase(data.begin(), data.begin() + 3);
   data.push_back('\0');
-  const int n = MultiByteToWideChar(CP_ACP, 0, data.data(), static_cast<int>(data.size()), nullptr, 0);
-  std::vector<WCHAR> wide(static_cast<size_t>(n > 0 ? n : 0) + 1);
-  const int m = n > 0 ? MultiByteToWideChar(CP_ACP, 0, data.data(), static_cast<int>(data.size()), wide.data(), n) : 0;
-  if (m <= 0) {
-    wide.assign(1, u'\0');
-  } else {
-    wide.resize(static_cast<size_t>(m));
-  }
+  const UINT cp = utf8 ? CP_UTF8 : CP_ACP;
+  const int n = MultiByteToWideChar(cp, 0, data.data(), static_cast<int>(data.size()), nullptr, 0);
+  if (n <= 0) return 0;  // not convertible (an unknown code page): the file stays as it is
+  std::vector<WCHAR> wide(static_cast<size_t>(n));
+  if (MultiByteToWideChar(cp, 0, data.data(), static_cast<int>(data.size()), wide.data(), n) != n) return 0;
   std::vector<unsigned char> out;
   out.reserve(2 + wide.size() * 2);
   out.push_back(0xFF);
@@ -123,8 +182,7 @@ int ConvertIniToUnicode(const CString& strPath) {
     out.push_back(static_cast<unsigned char>(c & 0xFF));
     out.push_back(static_cast<unsigned char>(c >> 8));
   }
-  ReplaceFile(path, out.data(), out.size());
-  return 1;
+  return ReplaceFile(path, out.data(), out.size()) ? 1 : 0;
 }
 
 HANDLE SetNamedGlobalEvent(LPCWSTR pszName) {
@@ -143,30 +201,45 @@ CFaceGroupConfig::CFaceGroupConfig() : m_nGroupCount(2) {
 
 CFaceGroupConfig::~CFaceGroupConfig() = default;
 
-void CFaceGroupConfig::ReadGroup(strGroup& g, LPCWSTR pszSection, bool bReadEnable) {
-  if (bReadEnable) g.bEnable = static_cast<int>(GetPrivateProfileIntW(pszSection, u"Enable", 0, m_strPath));
-  g.strName = ReadText(pszSection, u"Name", u"", m_strPath);
-  const CString color = ReadText(pszSection, u"Color", u"-1", m_strPath);
+void CFaceGroupConfig::ReadGroup(strGroup& g, const CIniText& ini, int nSection, bool bReadEnable) {
+  // One pass over the section; the first line of each key counts.
+  enum { kEnable, kName, kColor, kInterval, kEmail, kKeys };
+  static const std::u16string_view keys[kKeys] = {u"Enable", u"Name", u"Color", u"IntervalTime", u"Email"};
+  std::u16string_view values[kKeys];
+  bool found[kKeys] = {};
+  ini.ForEachKey(nSection, [&](std::u16string_view name, std::u16string_view value) {
+    for (int k = 0; k < kKeys; ++k)
+      if (!found[k] && CIniText::SameName(name, keys[k])) {
+        found[k] = true;
+        values[k] = value;
+        break;
+      }
+  });
+  if (bReadEnable) g.bEnable = ProfileInt(found[kEnable], values[kEnable], 0);
+  g.strName = ProfileText(found[kName], values[kName], u"");
+  const CString color = ProfileText(found[kColor], values[kColor], u"-1");
   g.crColor = color == u"-1" ? static_cast<COLORREF>(ZL_GROUP_NO_COLOR) : static_cast<COLORREF>(_wtoi(color));
-  g.nInterval = static_cast<int>(GetPrivateProfileIntW(pszSection, u"IntervalTime", 0, m_strPath));
-  g.strEmail = ReadText(pszSection, u"Email", u"", m_strPath);
+  g.nInterval = ProfileInt(found[kInterval], values[kInterval], 0);
+  g.strEmail = ProfileText(found[kEmail], values[kEmail], u"");
 }
 
 void CFaceGroupConfig::Load() {
   m_strPath.Format(u"%s/%s", GetConfigDir().GetString(), kGroupFile);
-  ConvertIniToUnicode(m_strPath);
-  int count = static_cast<int>(GetPrivateProfileIntW(u"General", u"CurrentGroupNo", 2, m_strPath));
+  // One read of the file; an unreadable one reads as empty.
+  CIniText ini;
+  if (!ReadGroupFile(m_strPath, &ini)) ini.Parse(nullptr, 0);
+  std::u16string_view general;
+  const bool bGeneral = ini.GetValue(ini.FindSection(u"General"), u"CurrentGroupNo", &general);
+  int count = ProfileInt(bGeneral, general, 2);
   if (count < 2) count = 2;
   if (count > kMaxGroupCount) count = kMaxGroupCount;
   m_nGroupCount = count;
   m_groups.SetSize(count);
   for (int n = 0; n < count; ++n) {
     strGroup& g = m_groups[n];
-    CString section;
-    section.Format(u"Group%d", n);
     g.nNo = n;
     if (n < 2) g.bEnable = 1;
-    ReadGroup(g, section, n >= 2);
+    ReadGroup(g, ini, ini.FindSection(GroupSectionName(n).View()), n >= 2);
     if (g.strName.IsEmpty() && n == 0) g.strName = GetLangText(u"DefaultGroup0", u"Authorized");
     if (g.strName.IsEmpty() && n == 1) g.strName = GetLangText(u"DefaultGroup1", u"Unauthorized");
   }
@@ -175,22 +248,19 @@ void CFaceGroupConfig::Load() {
     strGroup& g = m_alert[i];
     g.nNo = count + i;
     g.bEnable = 1;
-    ReadGroup(g, sections[i], false);
+    ReadGroup(g, ini, ini.FindSection(sections[i]), false);
     if (g.strName.IsEmpty())
       g.strName = i == 0 ? GetLangText(u"Group_ScheduleAlert", u"Schedule Alert")
                          : GetLangText(u"Group_UnknownAlert", u"Unknown Alert");
   }
 }
 
-void CFaceGroupConfig::WriteGroup(const strGroup& g, LPCWSTR pszSection) {
-  EnsureUnicodeFile(m_strPath);
-  WritePrivateProfileStringW(pszSection, u"Enable", IntText(g.bEnable), m_strPath);
-  WritePrivateProfileStringW(pszSection, u"Name", g.strName, m_strPath);
-  WritePrivateProfileStringW(pszSection, u"Color",
-                             g.crColor == ZL_GROUP_NO_COLOR ? CString(u"-1") : IntText(static_cast<int>(g.crColor)),
-                             m_strPath);
-  WritePrivateProfileStringW(pszSection, u"IntervalTime", IntText(g.nInterval), m_strPath);
-  WritePrivateProfileStringW(pszSection, u"Email", g.strEmail, m_strPath);
+void CFaceGroupConfig::WriteGroup(CIniText& ini, const strGroup& g, std::u16string_view section) {
+  ini.SetValue(section, u"Enable", IntText(g.bEnable));
+  ini.SetValue(section, u"Name", View(g.strName));
+  ini.SetValue(section, u"Color", g.crColor == ZL_GROUP_NO_COLOR ? u"-1" : IntText(static_cast<int>(g.crColor)));
+  ini.SetValue(section, u"IntervalTime", IntText(g.nInterval));
+  ini.SetValue(section, u"Email", View(g.strEmail));
 }
 
 void CFaceGroupConfig::Save(int* pbChanged, int* pbNotify) {
@@ -198,23 +268,33 @@ void CFaceGroupConfig::Save(int* pbChanged, int* pbNotify) {
   const int count = static_cast<int>(m_groups.GetSize()) < m_nGroupCount ? static_cast<int>(m_groups.GetSize())
                                                                          : m_nGroupCount;
   for (int n = 0; n < count; ++n) {
-    const strGroup& g = m_groups[n];
-    if (!g.bChanged) continue;
+    if (!m_groups[n].bChanged) continue;
     changed = 1;
-    if (g.bNotify) notify = 1;
-    CString section;
-    section.Format(u"Group%d", n);
-    WriteGroup(g, section);
+    if (m_groups[n].bNotify) notify = 1;
   }
-  const WCHAR* sections[2] = {u"ScheduleAlert", u"UnknownAlert"};
-  for (int i = 0; i < 2; ++i) {
-    if (!m_alert[i].bChanged) continue;
+  for (const strGroup& a : m_alert) {
+    if (!a.bChanged) continue;
     changed = 1;
-    if (m_alert[i].bNotify) notify = 1;
-    WriteGroup(m_alert[i], sections[i]);
+    if (a.bNotify) notify = 1;
   }
   if (changed) {
-    WritePrivateProfileStringW(u"General", u"CurrentGroupNo", IntText(m_nGroupCount), m_strPath);
+    // The file as it is now (another process may have written other groups), the
+    // changed entries written into it in memory, then replaced in one step. A file
+    // that cannot be read as UTF-16 is left alone.
+    std::lock_guard<std::mutex> lock(GroupFileLock());
+    CIniText ini;
+    if (ReadGroupFile(m_strPath, &ini)) {
+      for (int n = 0; n < count; ++n)
+        if (m_groups[n].bChanged) WriteGroup(ini, m_groups[n], GroupSectionName(n).View());
+      const char16_t* sections[2] = {u"ScheduleAlert", u"UnknownAlert"};
+      for (int i = 0; i < 2; ++i)
+        if (m_alert[i].bChanged) WriteGroup(ini, m_alert[i], sections[i]);
+      ini.SetValue(u"General", u"CurrentGroupNo", IntText(m_nGroupCount));
+      if (ini.IsModified()) {
+        const std::string bytes = ini.Serialize();
+        ReplaceFile(Utf8FromWide(m_strPath), bytes.data(), bytes.size());
+      }
+    }
     for (LPCWSTR name : {ZL_FACE_GROUP_UPDATED, ZL_FACE_GROUP_UPDATED_NOTIFY}) {
       HANDLE h = SetNamedGlobalEvent(name);
       if (h) {

@@ -2,12 +2,17 @@
 // The machine-wide group list in ZLFaceGroup.ini of the configuration folder.
 #include "FaceRecords.h"
 
+#include <string_view>
+
+class CIniText;
+
 // The maker's folder under the common application-data folder, created when
 // missing; the Windows folder when that cannot be found. No trailing separator.
 CString GetConfigDir();
 
-// Rewrites an ANSI file as UTF-16LE with FF FE (through a temporary file and a
-// rename). Returns 1 in every case.
+// Rewrites an ANSI file (or a UTF-8 one with EF BB BF) as UTF-16LE with FF FE,
+// through a temporary file and a rename. 1 when the file is UTF-16 now or is
+// missing; 0 when it could not be converted, and then it stays as it was.
 int ConvertIniToUnicode(const CString& strPath);
 
 // The named event "Global\<name>" (opened or created, auto-reset, reachable
@@ -36,6 +41,7 @@ class CFaceGroupConfig {
   int m_nGroupCount;
 
  private:
-  void ReadGroup(strGroup& g, LPCWSTR pszSection, bool bReadEnable);
-  void WriteGroup(const strGroup& g, LPCWSTR pszSection);
+  // Load reads the file once and Save replaces it once, whatever the number of groups.
+  void ReadGroup(strGroup& g, const CIniText& ini, int nSection, bool bReadEnable);
+  void WriteGroup(CIniText& ini, const strGroup& g, std::u16string_view section);
 };

@@ -188,3 +188,90 @@ TEST(GroupConfig, MergeFlagsOnlyGroupsThatDiffer) {
   EXPECT_EQ(0, cfg.m_groups[0].bEnable);  // group 0 absent on the device
   EXPECT_EQ(5, cfg.m_nGroupCount);
 }
+
+TEST(GroupConfig, Utf8SignatureAndUnconvertibleFiles) {
+  ::setenv("ZLFACE_ANSI_CODEPAGE", "1252", 1);
+  zltest::WriteFile(IniPath(), "\xEF\xBB\xBF[General]\r\nCurrentGroupNo=3\r\n[Group2]\r\nName=Caf\xC3\xA9\r\n");
+  CFaceGroupConfig utf8;
+  utf8.Load();
+  EXPECT_EQ(3, utf8.m_nGroupCount);  // the first section is not lost behind the signature
+  EXPECT_EQ(u"Caf\u00E9", utf8.m_groups[2].strName);
+  EXPECT_EQ(u"Caf\u00E9" + std::u16string(u"\r\n"),
+            ReadUtf16(zltest::ReadFile(IniPath())).substr(std::u16string(u"[General]\r\nCurrentGroupNo=3\r\n[Group2]\r\nName=").size(), 6));
+
+  // A code page that cannot serve as the ANSI one keeps the file, and a save leaves it alone.
+  const CString path(IniPath().c_str());
+  ::setenv("ZLFACE_ANSI_CODEPAGE", "1200", 1);
+  const std::string ansi = "[General]\r\nCurrentGroupNo=3\r\n[Group2]\r\nName=Caf\xE9\r\n";
+  zltest::WriteFile(IniPath(), ansi);
+  EXPECT_EQ(0, ConvertIniToUnicode(path));
+  EXPECT_EQ(ansi, zltest::ReadFile(IniPath()));
+  CFaceGroupConfig cfg;
+  cfg.Load();
+  cfg.m_groups[1].bChanged = 1;
+  int changed = 0, notify = 0;
+  cfg.Save(&changed, &notify);
+  ::unsetenv("ZLFACE_ANSI_CODEPAGE");
+  EXPECT_EQ(ansi, zltest::ReadFile(IniPath()));
+}
+
+TEST(GroupConfig, SaveKeepsEverythingItDoesNotWrite) {
+  const std::u16string before = u"; groups\r\n[General]\r\nCurrentGroupNo=3\r\n"
+                                u"[group1]\r\nname = Old\r\nExtra=keep me\r\n\r\n"
+                                u"[Group2]\nEnable=1\nName=\"Quoted\"\n"
+                                u"[Group7]\r\nName=beyond the count\r\n[Tail]\r\nlast=no line end";
+  zltest::WriteFile(IniPath(), Utf16File(before));
+  CFaceGroupConfig cfg;
+  cfg.Load();
+  EXPECT_EQ(u"Quoted", cfg.m_groups[2].strName);
+  // Another process writes group 2 after this Load; the save below keeps that.
+  zltest::WriteFile(IniPath(), Utf16File(before.substr(0, before.find(u"Name=\"Quoted\"")) + u"Name=Theirs" +
+                                         before.substr(before.find(u"\n[Group7]"))));
+  cfg.m_groups[1].strName = u"New";
+  cfg.m_groups[1].bChanged = 1;
+  cfg.m_alert[0].bChanged = 1;
+  int changed = 0, notify = 0;
+  cfg.Save(&changed, &notify);
+  EXPECT_EQ(1, changed);
+  const std::u16string after = ReadUtf16(zltest::ReadFile(IniPath()));
+  EXPECT_EQ(u"; groups\r\n[General]\r\nCurrentGroupNo=3\r\n"
+            u"[group1]\r\nname=New\r\nExtra=keep me\r\nEnable=1\r\nColor=-1\r\nIntervalTime=0\r\nEmail=\r\n\r\n"
+            u"[Group2]\nEnable=1\nName=Theirs\n"
+            u"[Group7]\r\nName=beyond the count\r\n[Tail]\r\nlast=no line end\r\n"
+            u"[ScheduleAlert]\r\nEnable=1\r\nName=Schedule Alert\r\nColor=-1\r\nIntervalTime=0\r\nEmail=\r\n",
+            after);
+  // Nothing is left beside the file.
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(IniPath()).parent_path()))
+    files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(1u, files);
+}
+
+TEST(GroupConfig, ThousandGroupsRoundTrip) {
+  CFaceGroupConfig cfg;
+  cfg.Load();
+  cfg.m_nGroupCount = 1000;
+  cfg.m_groups.SetSize(1000);
+  for (int n = 0; n < 1000; ++n) {
+    strGroup& g = cfg.m_groups[n];
+    g.nNo = n;
+    g.bEnable = n % 2;
+    g.strName.Format(u"Group \u00E9 %d", n);
+    g.crColor = n == 5 ? ZL_GROUP_NO_COLOR : static_cast<COLORREF>(n * 1000);
+    g.nInterval = n;
+    g.strEmail.Format(u"g%d@example.org", n);
+    g.bChanged = 1;
+  }
+  int changed = 0, notify = 0;
+  cfg.Save(&changed, &notify);
+  CFaceGroupConfig again;
+  again.Load();
+  ASSERT_EQ(1000, again.m_nGroupCount);
+  for (int n = 2; n < 1000; ++n) {
+    const strGroup& a = cfg.m_groups[n];
+    const strGroup& b = again.m_groups[n];
+    ASSERT_TRUE(a.bEnable == b.bEnable && a.strName == b.strName && a.crColor == b.crColor &&
+                a.nInterval == b.nInterval && a.strEmail == b.strEmail)
+        << n;
+  }
+}
