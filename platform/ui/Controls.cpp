@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -224,7 +226,12 @@ struct EditClass : ClassProc {
       line->setFrame((w->style & WS_BORDER) || (w->exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
       if (w->style & ES_NUMBER) line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
     }
-    if (multi) multi->setReadOnly(ro);
+    if (multi) {
+      multi->setReadOnly(ro);
+      QTextOption o = multi->document()->defaultTextOption();
+      o.setAlignment(VisualAlign(w, al));
+      multi->document()->setDefaultTextOption(o);
+    }
   }
 };
 

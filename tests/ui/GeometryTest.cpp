@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <string>
 
 #include "TestEnv.h"
@@ -41,11 +43,12 @@ END_MESSAGE_MAP()
 const ZLDialogItem kItems[] = {
     {u"Static", 11, u"Leading", 4, 60, 60, 8, SS_LEFT | WS_VISIBLE, 0},
     {u"Edit", 12, u"abc", 4, 72, 80, 14, ES_AUTOHSCROLL | WS_BORDER | WS_VISIBLE, 0},
+    {u"Edit", 13, u"abc", 100, 60, 80, 30, ES_MULTILINE | WS_BORDER | WS_VISIBLE, 0},
 };
 const ZLDialogTemplate kPlain = {7101, 200, 100, WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT, 0, u"Geometry",
-                                 u"MS Shell Dlg", 8, kItems, 2};
+                                 u"MS Shell Dlg", 8, kItems, 3};
 const ZLDialogTemplate kMirrored = {7102, 200, 100, WS_POPUP | WS_CAPTION | WS_THICKFRAME | DS_SETFONT, WS_EX_LAYOUTRTL,
-                                    u"Geometry", u"MS Shell Dlg", 8, kItems, 2};
+                                    u"Geometry", u"MS Shell Dlg", 8, kItems, 3};
 const ZLDialogTemplate kUnits = {7103, 330, 200, WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT, 0, u"Units",
                                  u"MS Shell Dlg", 8, nullptr, 0};
 ZLRegisterTemplate g_r1(&kPlain);
@@ -135,6 +138,10 @@ TEST_F(GeometryTest, MirroredTextStartsAtTheRightEdge) {
     EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, want) << rtl;
     // Latin text in a mirrored window still starts at the right: the alignment is absolute.
     EXPECT_TRUE(label->alignment() & Qt::AlignAbsolute);
+    auto* multi = zlui::Get(dlg.GetDlgItem(13)->m_hWnd)->w->findChild<QPlainTextEdit*>();
+    if (!multi) multi = qobject_cast<QPlainTextEdit*>(zlui::Get(dlg.GetDlgItem(13)->m_hWnd)->w.data());
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute, want);
     dlg.DestroyWindow();
   }
 }
