@@ -155,10 +155,17 @@ void strFaceImage::SetImage(const CStringA& strText, Gdiplus::Bitmap* pDecoded) 
 bool strFaceImage::GetImageSize(int* pWidth, int* pHeight) {
   int w = 0, h = 0;
   if (!pImage.IsDecoded() && !strImage.IsEmpty()) {
-    // The header sits near the start: a prefix of the text is enough as a rule.
-    const int prefix = strImage.GetLength() < 96 * 1024 ? strImage.GetLength() : 96 * 1024;
-    const CStringA head = Base64Decode(CStringA(strImage.GetString(), prefix & ~3));
-    if (JpegReadSize(reinterpret_cast<const BYTE*>(head.GetString()), head.GetLength(), &w, &h) != 0) w = h = 0;
+    // The header sits near the start: a short prefix of the text is enough as a
+    // rule, a longer one when metadata comes first.
+    for (int want : {8 * 1024, 96 * 1024}) {
+      const int prefix = strImage.GetLength() < want ? strImage.GetLength() : want;
+      const CStringA head = Base64Decode(CStringA(strImage.GetString(), prefix & ~3));
+      if (JpegReadSize(reinterpret_cast<const BYTE*>(head.GetString()), head.GetLength(), &w, &h) == 0 && w > 0 &&
+          h > 0)
+        break;
+      w = h = 0;
+      if (prefix == strImage.GetLength()) break;
+    }
   }
   if (w <= 0 || h <= 0) {
     Gdiplus::Bitmap* bmp = pImage.get();

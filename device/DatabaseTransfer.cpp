@@ -127,7 +127,7 @@ int CJsonParser::GenerateExport(CStringA& strStatus, CStringA& strText, const ch
 int CJsonParser::DownloadExportData(CStringA& strStatus, CFile* pFile, const char* pszAddress, int nPort,
                                     const char* pszUser, const char* pszPassword, int& nPercent) {
   strStatus.Empty();
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, &m_Connections);
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
   std::vector<char> url;
@@ -248,7 +248,7 @@ int PanelExportToFile(CJsonParser& parser, CStringA& strStatus, CFile* pFile, co
 
 int CJsonParser::ExportRequest(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
                                const char* pszPassword, const char* pszQuery) {
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, &m_Connections);
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
   const bool creds = m_nDeviceType == 3 || m_nDeviceType == 8;
@@ -289,7 +289,7 @@ int CJsonParser::ExportRequest(CStringA& strReply, const char* pszAddress, int n
 int CJsonParser::ExportDownload(CFile* pFile, const char* pszAddress, int nPort, const char* pszUser,
                                 const char* pszPassword, const char* pszQuery) {
   if (!pFile || std::strlen(Safe(pszQuery)) > 800) return 1;
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, &m_Connections);
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
   const bool creds = m_nDeviceType == 3 || m_nDeviceType == 8;
@@ -333,7 +333,7 @@ int CJsonParser::ImportDatabase(CStringA& strReply, const char* pszAddress, int 
   if (m_nDeviceType == 7) return UploadImportFile(strReply, pszAddress, nPort, pszUser, pszPassword, pszArchivePath);
 
   if (!Readable(path)) return 1;
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, &m_Connections);
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
   std::vector<char> url;
@@ -367,7 +367,7 @@ int CJsonParser::UploadImportFile(CStringA& strReply, const char* pszAddress, in
                                   const char* pszPassword, const char* pszArchivePath) {
   const std::string path = LocalPath(pszArchivePath);
   if (!Readable(path)) return 1;
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Archive, -1, &m_Connections);
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
   std::vector<char> url;

@@ -11,7 +11,7 @@ class CFaceDataParser {
  public:
   // 1. 0 when sent and answered, 1 when not.
   virtual int SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
-                          const char* pszPassword, CString strBody, int nTimeout = -1,
+                          const char* pszPassword, const CString& strBody, int nTimeout = -1,
                           const char* pszPath = nullptr) = 0;
   // 2.
   virtual int SendSessionCommand(CStringA& strReply, const char* pszAddress, int nPort, strDeviceSession* pSession,

@@ -254,7 +254,7 @@ int CJsonParser::PassToHost(int nSubCommand, const char* pszAddress, int nPort, 
 }
 
 int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
-                             const char* pszPassword, CString strBody, int nTimeout, const char* pszPath) {
+                             const char* pszPassword, const CString& strBody, int nTimeout, const char* pszPath) {
   if (!pszAddress) pszAddress = "";
   if (!pszUser) pszUser = "";
   if (!pszPassword) pszPassword = "";
@@ -268,7 +268,7 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
                       m_nDeviceType == 10 ? pszPath : nullptr, strReply);
   }
 
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout, &m_Connections);
   if (!transfer.Ok()) return 1;
   CURL* curl = transfer.Handle();
 
@@ -293,14 +293,10 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
   // The body is text: it ends at its first NUL (the braces still close it).
   const char16_t* pBody = strBody.GetString();
   size_t nBody = static_cast<size_t>(strBody.GetLength());
-  for (size_t i = 0; i < nBody; ++i) {
-    if (!pBody[i]) {
-      nBody = i;
-      break;
-    }
-  }
 
-  std::string post;
+  // The connection object's buffer: its room stays from one request to the next.
+  std::string& post = m_strPost;
+  post.clear();
   std::string userpwd;
   if (m_nDeviceType == 4 || m_nDeviceType == 5 || m_nDeviceType == 10)
     userpwd = std::string(pszUser) + ":" + pszPassword;
@@ -332,6 +328,9 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
     post += "%7D";
     if (post.size() - head >= kLocalEscapeLimit) {
       // Beyond the local limit the library's escaping has the last word.
+      nBody = std::u16string_view(pBody, nBody).find(u'\0') == std::u16string_view::npos
+                  ? nBody
+                  : std::u16string_view(pBody, nBody).find(u'\0');
       CString wrapped;
       wrapped.Preallocate(static_cast<int>(nBody) + 2);
       wrapped += u'{';

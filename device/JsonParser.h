@@ -14,7 +14,7 @@ class CJsonParser final : public CFaceDataParser {
   CJsonParser& operator=(const CJsonParser&) = delete;
 
   int SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
-                  const char* pszPassword, CString strBody, int nTimeout = -1,
+                  const char* pszPassword, const CString& strBody, int nTimeout = -1,
                   const char* pszPath = nullptr) override;
   int SendSessionCommand(CStringA& strReply, const char* pszAddress, int nPort, strDeviceSession* pSession,
                          int nTimeout = -1) override;
@@ -114,6 +114,7 @@ class CJsonParser final : public CFaceDataParser {
   strTransferLimits m_Limits;
   strTransferAbort m_Abort;
   CConnectionCache m_Connections;  // open connections to the device, reused by the next request
+  std::string m_strPost;           // the body being sent
   CTransfer* m_pTransfer = nullptr;  // the transfer in progress
 
   friend struct CJsonParserTestAccess;

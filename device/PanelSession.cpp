@@ -290,7 +290,7 @@ int CJsonParser::SendSessionCommand(CStringA& strReply, const char* pszAddress, 
     }
   }
 
-  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout, m_Connections.Handle());
+  CTransfer transfer(m_Limits, m_Abort, TransferKind::Command, nTimeout, &m_Connections);
   if (!transfer.Ok()) return 1;
   transfer.AddHeader("content-type: application/x-www-form-urlencoded");
   for (const HeaderField& f : fields) {

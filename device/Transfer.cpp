@@ -52,8 +52,18 @@ CConnectionCache::CConnectionCache() {
 }
 
 CConnectionCache::~CConnectionCache() {
+  if (m_multi) curl_multi_cleanup(m_multi);
   if (m_share) curl_share_cleanup(m_share);
 }
+
+CURLM* CConnectionCache::TakeMulti() {
+  if (!m_multiInUse.try_lock()) return nullptr;
+  if (!m_multi) m_multi = curl_multi_init();
+  if (!m_multi) m_multiInUse.unlock();
+  return m_multi;
+}
+
+void CConnectionCache::ReleaseMulti() { m_multiInUse.unlock(); }
 
 void CConnectionCache::Lock(CURL*, curl_lock_data data, curl_lock_access, void* pUser) {
   auto* self = static_cast<CConnectionCache*>(pUser);
@@ -66,8 +76,8 @@ void CConnectionCache::Unlock(CURL*, curl_lock_data data, void* pUser) {
 }
 
 CTransfer::CTransfer(const strTransferLimits& limits, const strTransferAbort& abort, TransferKind kind,
-                     int nTimeout, CURLSH* pConnections)
-    : m_nStallMs(limits.nStallMs), m_hStop(abort.hStop) {
+                     int nTimeout, CConnectionCache* pConnections)
+    : m_pConnections(pConnections), m_nStallMs(limits.nStallMs), m_hStop(abort.hStop) {
   const auto now = Clock::now();
   int64_t ms = kind == TransferKind::Archive
                    ? limits.nArchiveDeadlineMs
@@ -86,7 +96,7 @@ CTransfer::CTransfer(const strTransferLimits& limits, const strTransferAbort& ab
   curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CTransfer::OnProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-  if (pConnections) curl_easy_setopt(m_curl, CURLOPT_SHARE, pConnections);
+  if (pConnections && pConnections->Handle()) curl_easy_setopt(m_curl, CURLOPT_SHARE, pConnections->Handle());
 }
 
 CTransfer::~CTransfer() {
@@ -132,12 +142,20 @@ int CTransfer::OnProgress(void* pUser, curl_off_t, curl_off_t dlNow, curl_off_t,
 
 CURLcode CTransfer::PerformOnce() {
   m_moved = 0;
-  CURLM* multi = curl_multi_init();
+  // The connection object's multi handle when it is free, else one of this transfer's own.
+  CURLM* kept = m_pConnections ? m_pConnections->TakeMulti() : nullptr;
+  CURLM* multi = kept ? kept : curl_multi_init();
   if (!multi) return CURLE_OUT_OF_MEMORY;
-  if (curl_multi_add_handle(multi, m_curl) != CURLM_OK) {
-    curl_multi_cleanup(multi);
-    return CURLE_OUT_OF_MEMORY;
-  }
+  struct Release {
+    CConnectionCache* cache;
+    CURLM* kept;
+    CURLM* multi;
+    ~Release() {
+      if (kept) cache->ReleaseMulti();
+      else curl_multi_cleanup(multi);
+    }
+  } release{m_pConnections, kept, multi};
+  if (curl_multi_add_handle(multi, m_curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   CURLcode result = CURLE_OK;
   for (;;) {
     int running = 0;
@@ -166,7 +184,6 @@ CURLcode CTransfer::PerformOnce() {
     }
   }
   curl_multi_remove_handle(multi, m_curl);
-  curl_multi_cleanup(multi);
   // A bound that fired inside a callback, or a refusing write callback, names the cause.
   if (result == CURLE_ABORTED_BY_CALLBACK && m_reason != CURLE_OK) result = m_reason;
   if (result == CURLE_WRITE_ERROR && m_sinkError != CURLE_OK) result = m_sinkError;

@@ -48,19 +48,26 @@ class CConnectionCache {
   CConnectionCache(const CConnectionCache&) = delete;
   CConnectionCache& operator=(const CConnectionCache&) = delete;
   CURLSH* Handle() const { return m_share; }
+  // The multi handle that runs this object's transfers, when no other transfer of
+  // it runs at the moment (NULL then: the caller makes its own). Given back with
+  // ReleaseMulti.
+  CURLM* TakeMulti();
+  void ReleaseMulti();
 
  private:
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* pUser);
   static void Unlock(CURL*, curl_lock_data data, void* pUser);
   CURLSH* m_share = nullptr;
   std::mutex m_locks[CURL_LOCK_DATA_LAST];
+  CURLM* m_multi = nullptr;
+  std::mutex m_multiInUse;
 };
 
 class CTransfer {
  public:
   // pConnections: where the handle finds and leaves its open connections (may be NULL).
   CTransfer(const strTransferLimits& limits, const strTransferAbort& abort, TransferKind kind, int nTimeout = -1,
-            CURLSH* pConnections = nullptr);
+            CConnectionCache* pConnections = nullptr);
   ~CTransfer();
   CTransfer(const CTransfer&) = delete;
   CTransfer& operator=(const CTransfer&) = delete;
@@ -89,6 +96,7 @@ class CTransfer {
   static int OnProgress(void* pUser, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
 
   CURL* m_curl = nullptr;
+  CConnectionCache* m_pConnections = nullptr;
   curl_slist* m_headers = nullptr;
   int64_t m_nStallMs;
   HANDLE m_hStop;

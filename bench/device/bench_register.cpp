@@ -98,6 +98,7 @@ int main() {
     fc.DB_RegisterUser(people[0].get(), 0, CString(), &row, nullptr);
     auto rq = catcher.Requests();
     if (rq.empty()) return 1;
+    std::printf("the library sends %zu request(s) per registration\n", rq.size());
     body = rq.back().body;
     path = rq.back().path;
     catcher.Stop();
@@ -132,6 +133,7 @@ int main() {
       };
     });
     failures += lib.failures + plain.failures;
+    if (lib.failures || plain.failures) std::printf("  run %d: %d library and %d plain calls failed\n", r, lib.failures, plain.failures);
     libCpu.push_back(lib.cpu / kPeople);
     libWall.push_back(lib.wall / kPeople);
     curlCpu.push_back(plain.cpu / kPeople);
