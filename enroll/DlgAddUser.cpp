@@ -79,9 +79,10 @@ void CDlgAddUser::OnBnClickedOk() {
     const int nDot = strBase.ReverseFind(u'.');
     if (nDot >= 0) strBase = strBase.Left(nDot);
     const CString strProduct = ProductLabel(strBase);
-    strConsentFormRecord form = {};
-    form.pszProduct = strProduct.GetString();
-    form.pszPerson = m_strName.GetString();
+    // The product label and, in the field after the purpose, the person's name.
+    strGDPRForm form = {};
+    form.pLabel = strProduct.GetString();
+    form.pOperator = m_strName.GetString();
     GDPR_FillForm(&form);
   }
 #endif

@@ -9,14 +9,6 @@
 #define IDC_AU_NAME 4003
 #define IDC_AU_NAME_LABEL 4006
 
-// The consent form record the consent library fills (92 bytes on its home platform).
-struct strConsentFormRecord {
-  const WCHAR* pszProduct;   // offset 0
-  BYTE reserved1[36];
-  const WCHAR* pszPerson;    // offset 44 there; the natural place here
-  BYTE reserved2[40];
-};
-
 class CDlgAddUser : public CDialog {
   DECLARE_DYNAMIC(CDlgAddUser)
  public:

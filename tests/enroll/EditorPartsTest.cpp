@@ -258,7 +258,9 @@ TEST_F(EditorPartsTest, GroupNameChecksNameAndIntervalRange) {
       if (c.message) dlg.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(c.message ? IDCANCEL : IDOK, dlg.DoModal()) << CStringA(c.interval).GetString();
-    if (c.message) EXPECT_EQ(std::u16string(c.message), BoxTexts().back());
+    if (c.message) {
+      EXPECT_EQ(std::u16string(c.message), BoxTexts().back());
+    }
     zt::Verify();
   }
 }
