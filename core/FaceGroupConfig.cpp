@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -106,6 +107,20 @@ CString ProfileText(bool bFound, std::u16string_view v, const char16_t* pszDefau
   if (!bFound) v = pszDefault;
   const size_t n = Utf16CutLength(v.data(), v.size(), 259);
   return CString(v.data(), static_cast<int>(n));
+}
+
+// A decimal number as _wtoi reads it: blanks and a sign before the digits, the int
+// range's end on overflow, 0 without digits.
+int WtoiValue(std::u16string_view v) {
+  size_t i = 0;
+  while (i < v.size() && (v[i] == u' ' || (v[i] >= u'\t' && v[i] <= u'\r'))) ++i;
+  bool neg = false;
+  if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) neg = v[i++] == u'-';
+  int64_t n = 0;
+  for (; i < v.size() && v[i] >= u'0' && v[i] <= u'9'; ++i)
+    if ((n = n * 10 + (v[i] - u'0')) > static_cast<int64_t>(INT_MAX) + 1) n = static_cast<int64_t>(INT_MAX) + 1;
+  if (neg) n = -n;
+  return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : static_cast<int>(n);
 }
 
 // A number as GetPrivateProfileInt reads it: the default when missing or empty.
@@ -217,8 +232,8 @@ void CFaceGroupConfig::ReadGroup(strGroup& g, const CIniText& ini, int nSection,
   });
   if (bReadEnable) g.bEnable = ProfileInt(found[kEnable], values[kEnable], 0);
   g.strName = ProfileText(found[kName], values[kName], u"");
-  const CString color = ProfileText(found[kColor], values[kColor], u"-1");
-  g.crColor = color == u"-1" ? static_cast<COLORREF>(ZL_GROUP_NO_COLOR) : static_cast<COLORREF>(_wtoi(color));
+  const std::u16string_view color = found[kColor] ? values[kColor].substr(0, Utf16CutLength(values[kColor].data(), values[kColor].size(), 259)) : u"-1";
+  g.crColor = color == u"-1" ? static_cast<COLORREF>(ZL_GROUP_NO_COLOR) : static_cast<COLORREF>(WtoiValue(color));
   g.nInterval = ProfileInt(found[kInterval], values[kInterval], 0);
   g.strEmail = ProfileText(found[kEmail], values[kEmail], u"");
 }

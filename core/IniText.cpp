@@ -67,9 +67,25 @@ void CIniText::Parse(const BYTE* pData, size_t nBytes) {
   m_index.clear();
   m_bModified = false;
   const std::u16string_view text(m_strText);
+  // Line ends are found with memchr on the bytes: '\n' is 0A 00 at an even offset.
+  const char* bytes = reinterpret_cast<const char*>(m_strText.data());
+  const size_t nBytesText = m_strText.size() * 2;
+  auto findNewline = [&](size_t from) -> size_t {
+    size_t b = from * 2;
+    while (b < nBytesText) {
+      const void* hit = std::memchr(bytes + b, '\n', nBytesText - b);
+      if (!hit) return std::u16string_view::npos;
+      const size_t off = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
+      if (off % 2 == 0 && text[off / 2] == u'\n') return off / 2;
+      b = off + 1;
+    }
+    return std::u16string_view::npos;
+  };
+  m_index.reserve(text.size() / 64 + 8);
+  m_sections.reserve(text.size() / 64 + 8);
   size_t at = 0;
   while (at < text.size()) {
-    const size_t nl = text.find(u'\n', at);
+    const size_t nl = findNewline(at);
     const size_t next = nl == std::u16string_view::npos ? text.size() : nl + 1;
     size_t end = nl == std::u16string_view::npos ? text.size() : nl;
     if (end > at && text[end - 1] == u'\r') --end;
@@ -82,6 +98,7 @@ void CIniText::Parse(const BYTE* pData, size_t nBytes) {
       const size_t close = t.find(u']');
       const std::u16string_view name = Trim(t.substr(1, close == std::u16string_view::npos ? close : close - 1));
       m_sections.push_back(Section{l, {}});
+      m_sections.back().lines.reserve(8);
       m_index.try_emplace(name, static_cast<int>(m_sections.size() - 1));
     } else {
       m_sections.back().lines.push_back(l);
