@@ -22,38 +22,6 @@ namespace {
 // The archive's name in its job folder.
 constexpr char kArchiveName[] = "DBT_r.zip";
 
-// A private folder (mode 0700) under the temporary folder for one relayed
-// transfer; removed with its files unless it is kept.
-class CJobFolder {
- public:
-  CJobFolder() {
-    std::string templ = ToUtf8(GetTempFolderPath());
-    if (templ.empty()) return;
-    if (templ.back() != '/') templ += '/';
-    templ += "zlface.XXXXXX";
-    if (::mkdtemp(templ.data())) m_dir = templ;
-  }
-  ~CJobFolder() {
-    if (m_dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  CJobFolder(const CJobFolder&) = delete;
-  CJobFolder& operator=(const CJobFolder&) = delete;
-
-  bool Ok() const { return !m_dir.empty(); }
-  std::string Archive() const { return m_dir + "/" + kArchiveName; }
-  // Hands the folder over: it is no longer removed here.
-  std::string Keep() {
-    std::string d;
-    d.swap(m_dir);
-    return d;
-  }
-
- private:
-  std::string m_dir;
-};
-
 // Writes the bytes to a new file (no existing file, no link followed, mode 0600).
 bool WriteNewFile(const std::string& path, const BYTE* p, size_t n) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -176,9 +144,9 @@ int CMainControl::OnHostLinkPacket(ZL_CMD* pCmd) {
       return 1;
     }
     case HOSTLINK_SUB_IMPORT: {
-      CJobFolder job;  // removed, archive and all, once the upload is over
+      CTempWorkFolder job("zlface");  // removed, archive and all, once the upload is over
       if (!job.Ok()) return 1;
-      const std::string path = job.Archive();
+      const std::string path = job.Dir() + "/" + kArchiveName;
       if (!WriteNewFile(path, pData, static_cast<size_t>(nData))) return 0;
       CStringA reply;
       const CStringA ansiPath = ToAnsi(FromUtf8(path));
@@ -188,9 +156,9 @@ int CMainControl::OnHostLinkPacket(ZL_CMD* pCmd) {
       return 1;
     }
     case HOSTLINK_SUB_EXPORT: {
-      CJobFolder job;
+      CTempWorkFolder job("zlface");
       if (!job.Ok()) return 1;
-      const std::string path = job.Archive();
+      const std::string path = job.Dir() + "/" + kArchiveName;
       CFile file;
       if (!file.Open(FromUtf8(path), CFile::modeCreate | CFile::modeReadWrite | CFile::shareDenyNone)) return 0;
       file.SeekToBegin();

@@ -22,29 +22,6 @@ namespace {
 CStringA LoadFaceImageSteps(const CString& strPath, int nLimit, int bScale);
 CStringA EncodeFrameSteps(const BYTE* pFrame, int nWidth, int nHeight);
 
-// A private folder (mode 0700) under the temporary folder for one call's
-// working files; removed with everything in it.
-class CallFolder {
- public:
-  CallFolder() {
-    std::string templ = Utf8FromWide(GetTempFolderPath());
-    if (templ.empty()) return;
-    if (templ.back() != '/') templ += '/';
-    templ += "zlface.XXXXXX";
-    if (::mkdtemp(templ.data())) m_dir = templ;
-  }
-  ~CallFolder() {
-    if (m_dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  bool Ok() const { return !m_dir.empty(); }
-  CString File(const char* name) const { return WideFromUtf8(m_dir + "/" + name); }
-
- private:
-  std::string m_dir;
-};
-
 class GdiplusSession {
  public:
   GdiplusSession() {
@@ -161,7 +138,7 @@ CStringA ReadWholeAsBase64(CFile& f, ULONGLONG len) {
 }
 
 CStringA Reencode(const CString& strPath, const CString& ext, int nLimit, int bScale) {
-  CallFolder folder;
+  CTempWorkFolder folder("zlface");
   if (!folder.Ok()) return CStringA();
   const CString work = folder.File("Scale.jpg");
   const CString ori = folder.File("Ori_N.jpg");
@@ -300,7 +277,7 @@ CStringA LoadFaceImageSteps(const CString& strPath, int nLimit, int bScale) {
   if (ext == u".zlj") {
     // The decrypted image goes the re-encoding way like any other non-JPEG
     // file, so that limit and scaling apply to it too.
-    CallFolder folder;
+    CTempWorkFolder folder("zlface");
     if (!folder.Ok()) return CStringA();
     const CString plain = folder.File("Plain.img");
     {

@@ -4,6 +4,10 @@
 #include "LanguageFrame.h"
 #include "Utf8Text.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -26,6 +30,28 @@ CString PathOfAnyLength(Getter get) {
 
 CString GetTempFolderPath() {
   return PathOfAnyLength([](WCHAR* p, DWORD n) { return GetTempPathW(n, p); });
+}
+
+CTempWorkFolder::CTempWorkFolder(const char* pszPrefix) {
+  std::string templ = Utf8FromWide(GetTempFolderPath());
+  if (templ.empty()) return;
+  if (templ.back() != '/') templ += '/';
+  templ += std::string(pszPrefix) + ".XXXXXX";
+  if (::mkdtemp(templ.data())) m_dir = templ;
+}
+
+CTempWorkFolder::~CTempWorkFolder() {
+  if (m_dir.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(m_dir, ec);
+}
+
+CString CTempWorkFolder::File(const char* pszName) const { return WideFromUtf8(m_dir + "/" + pszName); }
+
+std::string CTempWorkFolder::Keep() {
+  std::string d;
+  d.swap(m_dir);
+  return d;
 }
 
 CString GetWindowsFolderPath() {

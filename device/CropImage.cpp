@@ -16,30 +16,6 @@
 
 namespace {
 
-// A folder (mode 0700) of one call, removed with what it holds.
-class CropFolder {
- public:
-  CropFolder() {
-    std::string templ = ToUtf8(GetTempFolderPath());
-    if (templ.empty()) return;
-    if (templ.back() != '/') templ += '/';
-    templ += "zlcrop.XXXXXX";
-    if (::mkdtemp(templ.data())) m_dir = templ;
-  }
-  ~CropFolder() {
-    if (m_dir.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_dir, ec);
-  }
-  CropFolder(const CropFolder&) = delete;
-  CropFolder& operator=(const CropFolder&) = delete;
-  bool Ok() const { return !m_dir.empty(); }
-  CString File(const char* name) const { return FromUtf8(m_dir + "/" + name); }
-
- private:
-  std::string m_dir;
-};
-
 // Moves the far edge so that far - near becomes a multiple of 4: out when the
 // image has room for it beyond the edge, else in.
 LONG AlignEdge(LONG nNear, LONG nFar, int nImageSize) {
@@ -81,7 +57,7 @@ BOOL CropImageToTempFile(strFaceImage* pImage, RECT* pRect, BOOL bLimitSize) {
     if (g.DrawImage(clone.get(), 0, 0, sw, sh) != Gdiplus::Ok) return FALSE;
   }
 
-  CropFolder folder;
+  CTempWorkFolder folder("zlcrop");
   if (!folder.Ok()) return FALSE;
   const CString file = folder.File("crop.jpeg");
   CLSID jpeg;
