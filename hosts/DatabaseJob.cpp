@@ -16,7 +16,7 @@
 #include "FaceCmdParser.h"
 #include "JsonParser.h"
 #include "LanguageFrame.h"
-#include "TempJobFolder.h"
+#include "FileHelpers.h"
 #include "Utf8Text.h"
 #include "VMSParser.h"
 #include "ZLFaceCmd.h"
@@ -136,8 +136,8 @@ BOOL CDatabaseJob::ExportDatabase(CDeviceInfo_Search* pEntry, int* pResult, int 
   };
   m_strExportError.Empty();
   if (!pEntry) return fail(DBJOB_NO_ENTRY);
-  CTempJobFolder job("zldbexport");
-  if (!job.IsValid()) return fail(DBJOB_NO_TEMP);
+  CTempWorkFolder job("zldbexport");
+  if (!job.Ok()) return fail(DBJOB_NO_TEMP);
   if (Cancelled()) return fail(DBJOB_CANCELLED);
 
   const int type = pEntry->nDeviceType;
@@ -173,7 +173,7 @@ BOOL CDatabaseJob::ExportDatabase(CDeviceInfo_Search* pEntry, int* pResult, int 
     if (Cancelled()) return fail(DBJOB_CANCELLED);
 
     if (type == 9) {
-      const CString tempdb = job.File(u"Tempdb");
+      const CString tempdb = job.File("Tempdb");
       DeleteDirectoryTree(tempdb, TRUE, nullptr, tempdb);
       ::CreateDirectoryW(tempdb, nullptr);
       const BYTE* package = nullptr;
@@ -230,13 +230,13 @@ BOOL CDatabaseJob::ImportDatabase(BOOL bAllOfType, int nType, CDeviceInfo_Search
   m_strImportError.Empty();
   const int target = bAllOfType ? nType : (pEntry ? pEntry->nDeviceType : 0);
 
-  CTempJobFolder job("zldbimport");
-  if (!job.IsValid()) {
+  CTempWorkFolder job("zldbimport");
+  if (!job.Ok()) {
     result = DBJOB_NO_TEMP;
     return FALSE;
   }
   CBackupFileReader reader;
-  const int read = reader.Read(m_strFilePath, target, job.GetPath());
+  const int read = reader.Read(m_strFilePath, target, WideFromUtf8(job.Dir()));
   if (read != DBJOB_DONE) {
     result = read;
     return FALSE;

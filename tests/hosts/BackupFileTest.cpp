@@ -2,7 +2,7 @@
 // fixtures (corrupt heads and parts, unknown kinds, the host application's package).
 #include "BackupFileReader.h"
 #include "BackupFileWriter.h"
-#include "TempJobFolder.h"
+#include "FileHelpers.h"
 #include "TestEnv.h"
 #include "Utf8Text.h"
 
@@ -110,9 +110,9 @@ TEST_F(BackupFileTest, HostPackageIsStoredWithoutItsLead) {
   EXPECT_EQ(zltest::ReadFile(BackupPath()), Head(1, {{5, 2, 9}}) + records);
 
   // Read back for the host application: the package with the import lead (5, count).
-  CTempJobFolder job;
+  CTempWorkFolder job("zltest");
   CBackupFileReader r;
-  ASSERT_EQ(r.Read(W(BackupPath()), 9, job.GetPath()), DBJOB_DONE);
+  ASSERT_EQ(r.Read(W(BackupPath()), 9, WideFromUtf8(job.Dir())), DBJOB_DONE);
   EXPECT_EQ(r.m_nSourceType, 9);
   EXPECT_EQ(std::string(r.m_Package.begin(), r.m_Package.end()), U32(5) + U32(2) + records);
 
@@ -123,7 +123,7 @@ TEST_F(BackupFileTest, HostPackageIsStoredWithoutItsLead) {
   w2.SetHostPackage(reinterpret_cast<const BYTE*>(empty.data()), empty.size());
   ASSERT_EQ(w2.Finish(9, strDeviceVersionInfo{}), DBJOB_DONE);
   EXPECT_EQ(zltest::ReadFile(BackupPath()), Head(0, {}));
-  ASSERT_EQ(r.Read(W(BackupPath()), 9, job.GetPath()), DBJOB_DONE);
+  ASSERT_EQ(r.Read(W(BackupPath()), 9, WideFromUtf8(job.Dir())), DBJOB_DONE);
   EXPECT_EQ(r.m_nSourceType, 0);
   EXPECT_TRUE(r.m_Package.empty());
 }
@@ -160,9 +160,9 @@ TEST_F(BackupFileTest, RoundTripRestoresGroupsKeepingTheOldOnes) {
   EXPECT_EQ(fs::file_size(BackupPath()), 244u + archive.size() + 23u + 780u);
 
   zltest::WriteFile(GroupFile(), "groups of this PC");
-  CTempJobFolder job;
+  CTempWorkFolder job("zltest");
   CBackupFileReader r;
-  ASSERT_EQ(r.Read(W(BackupPath()), 8, job.GetPath()), DBJOB_DONE);
+  ASSERT_EQ(r.Read(W(BackupPath()), 8, WideFromUtf8(job.Dir())), DBJOB_DONE);
   EXPECT_EQ(r.m_nSourceType, 8);
   EXPECT_STREQ(r.m_Version.szEngineVersion, "3.3");
   ASSERT_TRUE(r.m_bHasArchive);
@@ -206,9 +206,9 @@ TEST_F(BackupFileTest, ReaderFixtures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     zltest::WriteFile(BackupPath(), c.bytes);
-    CTempJobFolder job;
+    CTempWorkFolder job("zltest");
     CBackupFileReader r;
-    EXPECT_EQ(r.Read(W(BackupPath()), c.target, job.GetPath()), c.result);
+    EXPECT_EQ(r.Read(W(BackupPath()), c.target, WideFromUtf8(job.Dir())), c.result);
     EXPECT_EQ(r.m_nSourceType, c.sourceType);
     EXPECT_EQ(static_cast<bool>(r.m_bHasArchive), c.archive != nullptr);
     if (c.archive) {
@@ -224,9 +224,9 @@ TEST_F(BackupFileTest, CorruptBackupLeavesGroupFileByteIdentical) {
   const std::string mine = "\xFF\xFE[General]\r\nCurrentGroupNo=3\r\n";
   zltest::WriteFile(GroupFile(), mine);
   zltest::WriteFile(BackupPath(), Head(3, {{0, 1, 3}, {1, 5, 0}, {4, 780, 0}}) + "a" + "other" + "short");
-  CTempJobFolder job;
+  CTempWorkFolder job("zltest");
   CBackupFileReader r;
-  ASSERT_EQ(r.Read(W(BackupPath()), 3, job.GetPath()), DBJOB_CORRUPT);
+  ASSERT_EQ(r.Read(W(BackupPath()), 3, WideFromUtf8(job.Dir())), DBJOB_CORRUPT);
   EXPECT_EQ(zltest::ReadFile(GroupFile()), mine);
   EXPECT_FALSE(fs::exists(GroupFile() + ".bak"));
 }

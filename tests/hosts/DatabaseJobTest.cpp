@@ -18,7 +18,7 @@
 #include "FaceCmdParser.h"
 #include "FakeDevice.h"
 #include "FakeHost.h"
-#include "TempJobFolder.h"
+#include "FileHelpers.h"
 #include "TestEnv.h"
 #include "Utf8Text.h"
 #include "testing.h"
@@ -129,9 +129,9 @@ TEST_F(DatabaseJobTest, RoundTripBetweenServersOfOneType) {
     ASSERT_EQ(Export(a), 0);
     const bool withVersion = type != 5;
     {
-      CTempJobFolder staging;
+      CTempWorkFolder staging("zltest");
       CBackupFileReader r;
-      ASSERT_EQ(r.Read(WideFromUtf8(BackupPath()), type, staging.GetPath()), 0);
+      ASSERT_EQ(r.Read(WideFromUtf8(BackupPath()), type, WideFromUtf8(staging.Dir())), 0);
       const auto archive = fs::file_size(Utf8FromWide(r.m_strArchivePath));
       EXPECT_EQ(fs::file_size(BackupPath()), 244 + archive + 20 + (withVersion ? 780 : 0));
     }
@@ -207,9 +207,9 @@ TEST_F(DatabaseJobTest, HostApplicationRoundTrip) {
   e->m_nState = DEVICE_STATE_READY;
   CDeviceInfo_Search* h = Add(std::move(e));
   ASSERT_EQ(Export(h), 0);
-  CTempJobFolder staging;
+  CTempWorkFolder staging("zltest");
   CBackupFileReader r;
-  ASSERT_EQ(r.Read(WideFromUtf8(BackupPath()), 9, staging.GetPath()), 0);
+  ASSERT_EQ(r.Read(WideFromUtf8(BackupPath()), 9, WideFromUtf8(staging.Dir())), 0);
   EXPECT_EQ(r.m_nSourceType, 9);
   ASSERT_EQ(Import(TRUE, 9, nullptr), 0) << Utf8FromWide(job.m_strImportError);
   auto imported = host.ImportedArchives();
