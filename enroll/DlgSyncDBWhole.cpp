@@ -10,6 +10,7 @@
 #include "DatabaseTransfer.h"
 #include "DlgSyncDB.h"
 #include "FaceCmdParser.h"
+#include "FileHelpers.h"
 #include "LanguageFrame.h"
 #include "TextConv.h"
 #include "VMSParser.h"
@@ -24,10 +25,7 @@ INT32 ReadI32(const BYTE* p) {
 
 // A new empty file of this job in the temporary folder, named "...DBT.zip".
 bool MakeJobArchive(CString& strPath) {
-  WCHAR tmp[MAX_PATH + 1] = {};
-  DWORD n = ::GetTempPathW(MAX_PATH, tmp);
-  if (n == 0 || n > MAX_PATH) return false;
-  std::string templ = ToUtf8(CString(tmp));
+  std::string templ = ToUtf8(GetTempFolderPath());
   if (templ.empty()) return false;
   if (templ.back() != '/') templ += '/';
   templ += "zlsync.XXXXXX.DBT.zip";
