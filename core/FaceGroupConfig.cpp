@@ -138,7 +138,10 @@ int ProfileInt(bool bFound, std::u16string_view v, int nDefault) {
   return static_cast<int>(static_cast<UINT>(neg ? -n : n));
 }
 
-std::u16string IntText(long long v) { return std::u16string(CString(std::to_string(v).c_str()).GetString()); }
+std::u16string IntText(long long v) {
+  const std::string digits = std::to_string(v);
+  return std::u16string(digits.begin(), digits.end());
+}
 
 std::u16string_view View(const CString& s) { return std::u16string_view(s.GetString(), static_cast<size_t>(s.GetLength())); }
 
