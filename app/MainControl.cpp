@@ -114,6 +114,10 @@ CMainControl::~CMainControl() {
 void CMainControl::BuildCommandMap() {
   m_commandMap.InitHashTable(997);
   // The handlers of the window commands register here as they are added.
+  m_commandMap.SetAt(ZLFACE_CMD_OPEN_FRMANAGER, &CMainControl::OnOpenFRManager);
+  m_commandMap.SetAt(ZLFACE_CMD_OPEN_FRMANAGER_EX, &CMainControl::OnOpenFRManagerEx);
+  m_commandMap.SetAt(ZLFACE_CMD_GET_HOSTLIST, &CMainControl::OnGetHostList);
+  m_commandMap.SetAt(ZLFACE_CMD_IS_FRSERVER, &CMainControl::OnIsFRServer);
   m_commandMap.SetAt(ZLFACE_CMD_HOSTLINK_PACKET, &CMainControl::OnHostLinkPacket);
   m_commandMap.SetAt(ZLFACE_CMD_GWD_REMOTE_ENROLL, &CMainControl::OnGwdRemoteEnroll);
   m_commandMap.SetAt(ZLFACE_CMD_GWD_UPDATE_RULE, &CMainControl::OnGwdUpdateRule);

@@ -85,6 +85,13 @@ class CMainControl {
   int OnLiveEnrollPlaybackEx(ZL_CMD* pCmd);
   int OnLiveEnrollEx(ZL_CMD* pCmd);
 
+  // The device-list window (CamSearchCommands.cpp).
+  int IsFRServer();
+  int OnOpenFRManager(ZL_CMD* pCmd);
+  int OnOpenFRManagerEx(ZL_CMD* pCmd);
+  int OnGetHostList(ZL_CMD* pCmd);
+  int OnIsFRServer(ZL_CMD* pCmd);
+
   // Relayed device commands (RelayedCommands.cpp).
   int OnHostLinkPacket(ZL_CMD* pCmd);
 

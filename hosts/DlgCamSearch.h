@@ -8,10 +8,10 @@
 #include "DeviceInfo.h"
 #include "HostDevice.h"
 #include "HostFileRecords.h"
-#include "IPCam.h"
-#include "ZLAccessDB.h"
+#include "../siblings/IPCam/IPCam.h"
+#include "../siblings/ZLAccessDB/ZLAccessDB.h"
 #include "ZLFaceCmd.h"
-#include "ZlVideoAnalytics.h"
+#include "../siblings/ZlVideoAnalytics/ZlVideoAnalytics.h"
 #include "afxtempl.h"
 #include "afxwin.h"
 

@@ -197,7 +197,7 @@ BOOL CDlgCamSearch::LoadHostFile(int nHostMode) {
   strHostFileHeader head;
   std::memcpy(&head, data.data(), sizeof head);
   const int version = head.nVersion;
-  const size_t entrySize = version == 0 ? HOST_FILE_ENTRY_V0 : sizeof(strHostFileEntry);
+  const size_t entrySize = version == 0 ? static_cast<size_t>(HOST_FILE_ENTRY_V0) : sizeof(strHostFileEntry);
   if (head.nCount < 0) return FALSE;
   const size_t left = data.size() - sizeof head;
   if (left / entrySize < static_cast<size_t>(head.nCount)) return FALSE;

@@ -1,7 +1,5 @@
 #include "DlgLoading.h"
 
-#include "dlgtemplate.h"
-
 IMPLEMENT_DYNAMIC(CDlgLoading, CDialog)
 
 int CDlgLoading::s_nAnimation = 0;
@@ -48,14 +46,3 @@ BOOL CDlgLoading::PreTranslateMessage(MSG* pMsg) {
   return CDialog::PreTranslateMessage(pMsg);
 }
 
-// The templates (until the resource folder holds them): 259 x 24 units, a pop-up
-// with a thin border and no caption, the text centred.
-namespace {
-const ZLDialogItem kLoadingItems[] = {{u"Static", IDC_LOADING_TEXT, u"", 4, 7, 251, 10, SS_CENTER, 0}};
-const ZLDialogTemplate kLoading = {IDD_DLG_LOADING, 259, 24, WS_POPUP | WS_BORDER | DS_SETFONT, 0, u"",
-                                   u"MS Shell Dlg", 8, kLoadingItems, 1};
-const ZLDialogTemplate kLoadingRtl = {IDD_DLG_LOADING_RTL, 259, 24, WS_POPUP | WS_BORDER | DS_SETFONT,
-                                      WS_EX_LAYOUTRTL, u"", u"MS Shell Dlg", 8, kLoadingItems, 1};
-ZLRegisterTemplate regLoading(&kLoading);
-ZLRegisterTemplate regLoadingRtl(&kLoadingRtl);
-}  // namespace

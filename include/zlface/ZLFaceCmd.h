@@ -465,6 +465,19 @@ __declspec(dllexport) int ZLFace_SyncDB_Close();
 __declspec(dllexport) int ZLFace_SyncDB_IsDialogOpen();
 }
 
+// The device-list window. The first argument is not read.
+struct strHostDevice2;
+typedef int (*PFN_ZLFace_CamSearch)(void* pUnused, int nAppMode);
+typedef int (*PFN_ZLFace_FRManager)(void* pUnused, int nCount, const strHostDevice2* pHosts);
+typedef int (*PFN_ZLFace_IsFRSvr)();
+typedef void (*PFN_ZLFace_IOTool)();
+extern "C" {
+__declspec(dllexport) int ZLFace_CamSearch(void* pUnused, int nAppMode);
+__declspec(dllexport) int ZLFace_FRManager(void* pUnused, int nCount, const strHostDevice2* pHosts);
+__declspec(dllexport) int ZLFace_IsFRSvr();
+__declspec(dllexport) void ZLFace_IOTool();
+}
+
 // ---------------------------------------------------------------------------
 // Face-database import work item, one per target device. Needs CString.
 #if __has_include("afx.h")
