@@ -41,7 +41,9 @@ TEST(LibraryExports, OnlyTheEntriesAreVisible) {
   ZLFACE_HANDLE h = init(nullptr);
   ASSERT_NE(h, nullptr);
   strZLFace_IsFRServer rec;
-  EXPECT_EQ(execute(h, &rec), 0);
+  rec.nResult = 7;
+  EXPECT_EQ(execute(h, &rec), 1);
+  EXPECT_EQ(rec.nResult, 0);  // no host list of the host application
   uninit(h);
   EXPECT_EQ(execute(h, &rec), 0);
 #if !defined(__SANITIZE_ADDRESS__)

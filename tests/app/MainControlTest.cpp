@@ -46,11 +46,8 @@ TEST(WindowlessApi, CommandsWithoutHandlerChangeNothing) {
   } cases[] = {
       // The relayed, remote-enrollment, controller and time commands have
       // handlers (RelayedCommandsTest, RemoteEnrollTest, ControllerCommandsTest), and so do
-      // the live-enrollment commands (tests/enroll).
-      {Filled<strZLFace_OpenFRManager>(), sizeof(strZLFace_OpenFRManager)},
-      {Filled<strZLFace_OpenFRManagerEx>(), sizeof(strZLFace_OpenFRManagerEx)},
-      {Filled<strZLFace_GetHostList>(), sizeof(strZLFace_GetHostList)},
-      {Filled<strZLFace_IsFRServer>(), sizeof(strZLFace_IsFRServer)},
+      // the live-enrollment commands (tests/enroll) and the device-list commands
+      // (CamSearchExportsTest).
       {Filled<strZLFace_BypassCmd>(), sizeof(strZLFace_BypassCmd)},  // an id the table never holds
   };
   for (auto& c : cases) {
