@@ -71,6 +71,9 @@ GDPRFORM_API int GDPR_DoModal(HWND) {
   static char name[] = "GDPRForm";
   static char* argv[] = {name, nullptr};
   if (!QApplication::instance()) new QApplication(argc, argv);
+  // Without a screen nobody can answer the form: it counts as closed.
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal")) return GDPR_CLOSED;
   QDialog dlg;
   dlg.setWindowTitle(QStringLiteral("Privacy consent"));
   auto* layout = new QVBoxLayout(&dlg);

@@ -36,7 +36,8 @@ GDPRFORM_API int GDPR_FillForm(const strGDPRForm* pForm);
 // Settings and records of this stand-in. A consent is needed when
 // ZLFACE_GDPR_REQUIRED is 1 (then 3 once a form was filled in); GDPR_SetCheckResult
 // overrides that (-1 ends the override). GDPR_SetAnswer makes GDPR_DoModal return
-// the answer without showing the form (-1 shows it again).
+// the answer without showing the form (-1 shows it again). Without a screen (the
+// offscreen platform) the form is not shown and counts as closed.
 GDPRFORM_API void GDPR_SetCheckResult(int nResult);
 GDPRFORM_API void GDPR_SetAnswer(int nAnswer);
 GDPRFORM_API int GDPR_DoModalCount();

@@ -2,7 +2,10 @@
 // libZLFace.so as a host application does, enrolls people into the fake
 // device through the enrollment connection exports, then exports its face
 // database and imports it into a second fake FR server through relayed
-// device commands.
+// device commands. Last it opens the device-list window on three fake devices
+// (types 3, 8 and 7, the panel switched off): on screen when there is a display
+// (closing it ends the demo; ZLFACE_DEMO_CLOSE_SECONDS closes it by itself), else
+// offscreen, saving a picture once the queries have settled.
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +19,10 @@
 #include <vector>
 
 #include <json/json.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 
 #include "FakeArchive.h"
 #include "FakeDevice.h"
@@ -259,7 +266,82 @@ bool ExportImport(const Library& zl, zlfake::FakeDevice& first, int& steps, int&
 
 }  // namespace
 
-int main() {
+// The device-list window through command 0x5B080002 with the control-center list
+// (every device type is taken from the host's records there).
+bool DeviceListWindow(Library& zl) {
+  zlfake::FakeDevice server(3), box(8);
+  if (!server.Start() || !box.Start()) return false;
+  server.GetStore().Fill(12);
+  box.GetStore().Fill(5);
+  int offPort = 0;
+  {
+    zlfake::FakeDevice off(7);  // a panel that is switched off: nothing listens on its port
+    if (off.Start()) offPort = off.Port();
+  }
+  struct Dev {
+    int type;
+    const char* name;
+    int port;
+  } devs[] = {{3, "Entrance FR server", server.Port()}, {8, "Dock FR box", box.Port()}, {7, "Staff door panel", offPort}};
+  strHostDevice3 recs[3];
+  std::memset(recs, 0, sizeof recs);
+  for (int i = 0; i < 3; ++i) {
+    recs[i].nType = devs[i].type;
+    std::snprintf(recs[i].szName, sizeof recs[i].szName, "%s", devs[i].name);
+    std::snprintf(recs[i].szAddress, sizeof recs[i].szAddress, "127.0.0.1");
+    std::snprintf(recs[i].szUser, sizeof recs[i].szUser, "admin");
+    std::snprintf(recs[i].szPassword, sizeof recs[i].szPassword, "admin");
+    recs[i].nPort = devs[i].port;
+    recs[i].nLinkTargetId = -1;
+    std::printf("[%-10s] %s (type %d) on 127.0.0.1:%d%s\n", "window", devs[i].name, devs[i].type, devs[i].port,
+                i == 2 ? ", switched off" : "");
+  }
+
+  const bool offscreen = std::string(std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "") == "offscreen";
+  const char* closeEnv = std::getenv("ZLFACE_DEMO_CLOSE_SECONDS");
+  const int closeMs = offscreen ? 3000 : (closeEnv ? std::atoi(closeEnv) * 1000 : 0);
+  const std::string png = ExeDir() + "/demo-device-list.png";
+  bool shot = false;
+  // The host's own timer on the thread that runs the window: a picture, then the close.
+  QTimer timer;
+  int elapsed = 0;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    elapsed += 250;
+    QWidget* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (t->isVisible() && t->windowTitle() == QStringLiteral("Orvanel")) w = t;
+    if (!w) return;
+    if (!shot && elapsed >= 2000) {
+      shot = w->grab().save(QString::fromStdString(png), "PNG");
+      if (shot) std::printf("[%-10s] picture of the window: %s\n", "window", png.c_str());
+    }
+    if (closeMs > 0 && elapsed >= closeMs) w->close();
+  });
+  timer.start(250);
+
+  ZLFACE_HANDLE h = zl.init(nullptr);
+  if (!h) return false;
+  strZLFace_OpenFRManagerEx open;
+  std::snprintf(open.szOperator, sizeof open.szOperator, "demo operator");
+  open.nControlCenter = 1;
+  open.nLayout = 3;
+  open.nCount = 3;
+  open.pHosts = recs;
+  std::printf("[%-10s] opening the device list (%s)\n", "window",
+              offscreen ? "offscreen" : (closeMs ? "on screen, closing by itself" : "on screen: close it to end"));
+  const int handled = zl.execute(h, &open);
+  zl.uninit(h);
+  timer.stop();
+  std::printf("[%-10s] ZLFace_Execute(0x5B080002) -> %d, result %d (%s)\n", "window", handled, open.nResult,
+              open.nResult == 0 ? "the window ran" : "FAILED");
+  return handled == 1 && open.nResult == 0 && (!offscreen || shot);
+}
+
+int main(int argc, char** argv) {
+  // No display: the windows run offscreen.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // A host application of Qt: its application object serves the library's windows.
+  QApplication app(argc, argv);
   // The device: a fake FR server with its own people and faces in memory.
   zlfake::FakeDevice device(3);
   if (!device.Start()) {
@@ -284,6 +366,9 @@ int main() {
     return 1;
   }
   std::string dir(dirBuf.data());
+  // The library's configuration and host lists stay in the demo's folder.
+  ::setenv("ZLFACE_COMMON_APPDATA", (dir + "/appdata").c_str(), 0);
+  std::filesystem::create_directories(dir + "/appdata");
   struct RemoveDir {
     std::string dir;
     ~RemoveDir() {
@@ -353,6 +438,8 @@ int main() {
   for (const auto& p : held) PrintPerson(p, "");
 
   const bool transferred = ExportImport(zl, device, steps, done);
+  ++steps;
+  if (DeviceListWindow(zl)) ++done;
   std::printf("zlface-host: %d of %d steps succeeded\n", done, steps);
 
   ::dlclose(zl.lib);

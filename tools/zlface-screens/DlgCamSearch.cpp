@@ -72,23 +72,10 @@ std::unique_ptr<CWnd> DeviceList(const zlscreens::Variant& v, int controlCenter)
       Record(7, "Staff door panel", "", s.panel.Port(), controlCenter ? 1 : 0, 7, "Control room VMS"),
       Record(3, "Archive server", "switched off", s.closedPort, controlCenter ? 1 : 0, 7, "Control room VMS"),
   };
-  if (controlCenter) {
-    dlg->SetHosts(4, recs, 1, 0);
-  } else {
-    dlg->m_nHostMode = 3;  // FR servers, as after a login in application mode 3
-    CHostListLock lock(dlg->m_hHostListMutex);
-    for (const strHostDevice& r : recs) {
-      auto* e = new CDeviceInfo_Search;
-      e->m_strName = AnsiToWide(r.szName);
-      e->m_strNote = AnsiToWide(r.szNote);
-      e->nDeviceType = r.nType;
-      e->strAddress = r.szAddress;
-      e->strUser = r.szUser;
-      e->strPassword = r.szPassword;
-      e->nPort = r.nPort;
-      dlg->m_HostList.AddTail(e);
-    }
-  }
+  // The control-center list, or FR servers as after a login in application mode 3
+  // (a control-center flag of 7 keeps the host mode).
+  if (!controlCenter) dlg->m_nHostMode = 3;
+  dlg->SetHosts(4, recs, controlCenter ? 1 : 7, 0);
   if (!dlg->Create(v.rtl ? IDD_DLG_CAMSEARCH_RTL : IDD_DLG_CAMSEARCH, nullptr)) return nullptr;
   Settle(*dlg);
   return dlg;
