@@ -8,14 +8,6 @@
 
 #include <cstdlib>
 
-// Stand-in for the modeless synchronization window until that window exists.
-class CDlgSyncDB {
- public:
-  static int s_nDestroyed;
-  ~CDlgSyncDB() { ++s_nDestroyed; }
-};
-int CDlgSyncDB::s_nDestroyed = 0;
-
 namespace {
 
 void WriteConfig() {
@@ -61,11 +53,20 @@ TEST(ZLFaceApp, DestructorTearsDownTheSyncWindow) {
   // this runs in a child process.
   EXPECT_EXIT(
       {
-        CZLFaceApp::s_pfnDestroySyncDB = [](CDlgSyncDB* p) { delete p; };
+        // The hook gets the window the application object holds; the window
+        // itself is not needed for that.
+        static CDlgSyncDB* s_pGot = nullptr;
+        static int s_nCalls = 0;
+        CZLFaceApp::s_pfnDestroySyncDB = [](CDlgSyncDB* p) {
+          s_pGot = p;
+          ++s_nCalls;
+        };
+        static char marker;
+        CDlgSyncDB* held = reinterpret_cast<CDlgSyncDB*>(&marker);
         CZLFaceApp* app = new CZLFaceApp;
-        app->m_pDlgSyncDB = new CDlgSyncDB;
+        app->m_pDlgSyncDB = held;
         delete app;
-        std::exit(CDlgSyncDB::s_nDestroyed == 1 ? 0 : 1);
+        std::exit(s_nCalls == 1 && s_pGot == held ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
