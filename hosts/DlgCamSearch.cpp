@@ -389,7 +389,7 @@ DWORD WINAPI CDlgCamSearch::WorkerThread(LPVOID pParam) {
   for (;;) {
     const DWORD r = ::WaitForMultipleObjects(4, self->m_hWorkerEvents, FALSE, INFINITE);
     if (r == WAIT_OBJECT_0 || r == WAIT_FAILED) return 0;
-    // The database export, import and group update come with their windows.
+    if (r > WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + 4) self->RunWorkerJob(static_cast<int>(r - WAIT_OBJECT_0));
   }
 }
 
@@ -470,7 +470,16 @@ void CDlgCamSearch::OnBnClickedEnroll() {}
 void CDlgCamSearch::OnBnClickedGroup() {}
 
 void CDlgCamSearch::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == m_nLoadingTimer && m_pLoading) m_pLoading->StepAnimation();
+  if (nIDEvent == m_nLoadingTimer && m_pLoading) {
+    // No word from a preparing panel for 5 s: the archive is coming down.
+    const DWORD tick = m_dwPrepareTick;
+    if (tick != 0 && ::GetTickCount() - tick > 5000) {
+      CString text;
+      text.Format(u"%s - %s", m_strOperation.GetString(), GetLangText(u"Download", u"Download").GetString());
+      m_pLoading->SetMessage(text);
+    }
+    m_pLoading->StepAnimation();
+  }
   CDialog::OnTimer(nIDEvent);
 }
 

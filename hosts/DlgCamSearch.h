@@ -1,6 +1,8 @@
 #pragma once
 // The device-list window: the hosts and devices the user manages, each queried in
 // the background, with a column of icon buttons beside the list.
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "ButtonST.h"
@@ -16,6 +18,7 @@
 #include "afxwin.h"
 
 class CDlgLoading;
+class CDatabaseJob;
 
 #define IDD_DLG_CAMSEARCH 4055
 #define IDD_DLG_CAMSEARCH_RTL 4096
@@ -91,7 +94,7 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   static CDlgCamSearch* s_pActive;
 
   // Fields, in the order of the window's data.
-  int m_nCancelRequest = 0;
+  std::atomic<int> m_nCancelRequest{0};   // set by the loading window, read by the export
   strHostFileLogin m_Login{};                 // ID, password (plain text) and hint
   std::vector<BYTE> m_LoginHash;              // the stored password hash, when the file gave one
   int m_nHostMode = 0;
@@ -133,8 +136,9 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   int m_nMinWidth = 0, m_nMinHeight = 0;
   int m_nListLeft = 0, m_nListTop = 0, m_nListMarginX = 0, m_nListMarginY = 0;
   int m_bInitialized = 0;
-  DWORD m_dwPrepareTick = 0;
-  CString m_strOperation, m_strProgress;
+  std::atomic<DWORD> m_dwPrepareTick{0};
+  CString m_strOperation, m_strProgress;   // the progress text under m_ProgressLock
+  std::mutex m_ProgressLock;
   CString m_strExportError;
   BOOL m_bUpdateServerGroups = FALSE, m_bUpdateCameraGroups = FALSE;
   int m_nScale = 1;
@@ -152,6 +156,22 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   void RefreshStates();
   void TakeOverFoundDevices();
   void StopLoading();
+
+ public:
+  // Database export and import (DlgCamSearchExport.cpp): the starting operations ask for
+  // the file and hand the job to the worker; the worker's jobs post wParam 5, 6 or 7.
+  BOOL BeginDatabaseExport(CDeviceInfo_Search* pEntry, int* pResult, int nOption);
+  BOOL BeginDatabaseImport(BOOL bAllOfType, int nType, CDeviceInfo_Search* pEntry, int* pResult);
+  void StartLoading(CString strOperation);
+  BOOL ExportDatabase(CDeviceInfo_Search* pEntry, int* pResult, int nOption);
+  BOOL ImportDatabase(BOOL bAllOfType, int nType, CDeviceInfo_Search* pEntry, int* pResult);
+  // The proposed backup name: "%04d%02d%02dFaceBackup_%s" with the date and the type code.
+  static CString ProposedBackupName(const CDeviceInfo_Search& entry, const SYSTEMTIME& now);
+
+ protected:
+  // Worker event 1 export, 2 import, 3 group update.
+  void RunWorkerJob(int nEvent);
+  void PrepareDatabaseJob(CDatabaseJob& job);
   void ShowResult(const CString& strText);
   static DWORD WINAPI WorkerThread(LPVOID pParam);
 
@@ -172,6 +192,10 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
   DECLARE_MESSAGE_MAP()
 };
+
+// The loading window's cancel callback: sets the cancel request of the device-list
+// window whose initialization finished last.
+void OnLoadingAbort();
 
 // Holds the host-list mutex for a scope.
 class CHostListLock {

@@ -334,7 +334,10 @@ LRESULT CDlgCamSearch::OnListUpdate(WPARAM wParam, LPARAM) {
       StopLoading();
       return 0;
     case LIST_UPDATE_PROGRESS:
-      if (m_pLoading && m_dwPrepareTick != 0 && !m_strProgress.IsEmpty()) m_pLoading->SetMessage(m_strProgress);
+      if (m_pLoading && m_dwPrepareTick != 0) {
+        std::lock_guard<std::mutex> lock(m_ProgressLock);
+        if (!m_strProgress.IsEmpty()) m_pLoading->SetMessage(m_strProgress);
+      }
       return 0;
     default:
       return 0;
