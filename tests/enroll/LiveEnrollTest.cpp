@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "DeviceInfo.h"
+#include "DlgCamSearch.h"
 #include "DlgLiveEnroll.h"
 #include "FakeDevice.h"
 #include "FakeHost.h"
+#include "FaceGroupConfig.h"
 #include "MainControl.h"
 #include "testing.h"
 
@@ -326,6 +329,46 @@ TEST_F(LiveEnroll, TheHostApplicationGetsThePresetPersonUnderThePresetUuid) {
   EXPECT_EQ(std::u16string(host_.reports[0].entries[0].szUUID), u"preset-uuid-1");
   EXPECT_EQ(host_.reports[0].entries[0].nDeviceType, 9);
   EXPECT_NE(std::u16string(host_.reports[0].entries[1].szUUID), u"preset-uuid-1");
+}
+
+TEST_F(LiveEnroll, TheHostApplicationsFrServersJoinTheListTheConfiguredOneAsTheCamerasServer) {
+  // The host application's own list: an FR server at 127.0.0.1 and a panel (not taken).
+  {
+    CDlgCamSearch list(4055);
+    list.m_nHostMode = 0;
+    auto* server = new CDeviceInfo_Search;
+    server->m_strName = u"VMS server";
+    server->nDeviceType = 3;
+    server->strAddress = "127.0.0.1";
+    server->strUser = "admin";
+    server->strPassword = "pw";
+    server->nPort = a_.Port();
+    list.m_HostList.AddTail(server);
+    ASSERT_TRUE(list.SaveHostFile());
+  }
+  // Camera 4's face server is that address.
+  CString ini;
+  ini.Format(u"%s/VAData", GetConfigDir().GetString());
+  ::CreateDirectoryW(ini, nullptr);
+  ini += u"/ZelFaceSetting.ini";
+  ::WritePrivateProfileStringW(u"Cam4", u"bFRServer", u"1", ini);
+  ::WritePrivateProfileStringW(u"Cam4", u"IP", u"127.0.0.1", ini);
+
+  strHostDevice camera;
+  camera.nType = 0;
+  camera.nCamera = 4;
+  CDlgLiveEnroll dlg(IDD_DLG_LIVE_ENROLL, nullptr);
+  ASSERT_TRUE(dlg.FindFaceServer(1, &camera, 4, frame_.data(), 640, 480, LIVE_ENROLL_LIVE, nullptr, nullptr, nullptr));
+  ASSERT_EQ(dlg.m_nDeviceCount, 1);
+  EXPECT_STREQ(dlg.m_pDevices[0].szName, "VMS server");
+  EXPECT_STREQ(dlg.m_pDevices[0].szPassword, "pw");
+  EXPECT_EQ(dlg.m_pDevices[0].nCamera, 4);
+
+  // Another camera has no face server: the same entry comes as camera -1.
+  CDlgLiveEnroll other(IDD_DLG_LIVE_ENROLL, nullptr);
+  camera.nCamera = 5;
+  ASSERT_TRUE(other.FindFaceServer(1, &camera, 5, frame_.data(), 640, 480, LIVE_ENROLL_LIVE, nullptr, nullptr, nullptr));
+  EXPECT_EQ(other.m_pDevices[0].nCamera, -1);
 }
 
 }  // namespace
