@@ -3,16 +3,6 @@
 
 #include "JsonParser.h"
 
-// The reader's stack starts as a null pointer that it offsets before its first
-// allocation; clang's pointer check would stop there.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
-#endif
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
-#if defined(__clang__)
-#pragma clang attribute pop
-#endif
 #include <tinyxml2.h>
 
 #include <cctype>
@@ -35,61 +25,219 @@ bool ParseJsonText(const char* p, size_t n, Json::Value& root) {
 
 namespace {
 
-// The SAX events of one reply: the top-level "status" and "command" members.
-struct VerdictHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, VerdictHandler> {
-  strJsonVerdict& v;
-  int depth = 0;
-  int pending = 0;  // the top-level member whose value comes next: 1 status, 2 command
-  explicit VerdictHandler(strJsonVerdict& out) : v(out) {}
+// A validating walk over one JSON value that keeps only the top-level "status" and
+// "command" members. Iterative (deep nesting costs a byte of heap per level); comments
+// are skipped; text after the value is ignored.
+class VerdictScanner {
+ public:
+  explicit VerdictScanner(std::string_view t) : p_(t.data()), e_(t.data() + t.size()) {}
 
-  // A value at the top level of the object.
-  void Value(const char* p, size_t n, bool text) {
-    if (depth == 1 && pending) {
-      if (pending == 1) {
-        v.bStatusText = text;
-        v.strStatus.assign(text ? p : "", text ? n : 0);
+  bool Run(strJsonVerdict& v) {
+    std::string stack;  // '{' or '[' per open container
+    int pending = 0;    // the top-level member whose value comes next: 1 status, 2 command
+    std::string key, text;
+    auto topValue = [&](const std::string* pText) {
+      if (stack.size() == 1 && stack.back() == '{' && pending) {
+        const bool isText = pText != nullptr;
+        if (pending == 1) {
+          v.bStatusText = isText;
+          v.strStatus = isText ? *pText : std::string();
+        } else {
+          v.bCommandText = isText;
+          v.strCommand = isText ? *pText : std::string();
+        }
+      }
+      if (stack.size() == 1) pending = 0;
+    };
+    auto readKey = [&]() {
+      if (!Ws() || *p_ != '"') return false;
+      ++p_;
+      if (!String(key) || !Ws() || *p_ != ':') return false;
+      ++p_;
+      if (stack.size() == 1) {
+        pending = key == "status" ? 1 : key == "command" ? 2 : 0;
+        if (pending == 1) ++v.nStatus;
+        if (pending == 2) ++v.nCommand;
+      }
+      return true;
+    };
+    bool wantValue = true;
+    for (;;) {
+      if (wantValue) {
+        if (!Ws()) return false;
+        const char c = *p_;
+        if (c == '{' || c == '[') {
+          if (stack.empty() && c == '{') v.bObject = true;
+          topValue(nullptr);
+          stack.push_back(c);
+          ++p_;
+          if (!Ws()) return false;
+          if (*p_ == (c == '{' ? '}' : ']')) {
+            ++p_;
+            stack.pop_back();
+            wantValue = false;
+          } else if (c == '{' && !readKey()) {
+            return false;
+          }
+          continue;
+        }
+        if (c == '"') {
+          ++p_;
+          if (!String(text)) return false;
+          topValue(&text);
+        } else if (!Scalar()) {
+          return false;
+        } else {
+          topValue(nullptr);
+        }
+        wantValue = false;
+        continue;
+      }
+      if (stack.empty()) return true;  // one whole value
+      if (!Ws()) return false;
+      const char c = *p_++;
+      if (c == ',') {
+        if (stack.back() == '{' && !readKey()) return false;
+        wantValue = true;
+      } else if (c == (stack.back() == '{' ? '}' : ']')) {
+        stack.pop_back();
       } else {
-        v.bCommandText = text;
-        v.strCommand.assign(text ? p : "", text ? n : 0);
+        return false;
       }
     }
-    if (depth == 1) pending = 0;
   }
-  bool Default() {
-    Value(nullptr, 0, false);
+
+ private:
+  // Skips blanks and comments; false at the end of the text or in an open comment.
+  bool Ws() {
+    for (;;) {
+      while (p_ < e_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
+      if (p_ + 1 < e_ && p_[0] == '/' && p_[1] == '/') {
+        while (p_ < e_ && *p_ != '\n') ++p_;
+      } else if (p_ + 1 < e_ && p_[0] == '/' && p_[1] == '*') {
+        const char* end = nullptr;
+        for (const char* q = p_ + 2; q + 1 < e_; ++q)
+          if (q[0] == '*' && q[1] == '/') {
+            end = q + 2;
+            break;
+          }
+        if (!end) return false;
+        p_ = end;
+      } else {
+        return p_ < e_;
+      }
+    }
+  }
+
+  static void PutUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  bool Hex4(unsigned& cp) {
+    if (e_ - p_ < 4) return false;
+    cp = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = *p_++;
+      cp <<= 4;
+      if (c >= '0' && c <= '9') cp |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f') cp |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') cp |= static_cast<unsigned>(c - 'A' + 10);
+      else return false;
+    }
     return true;
   }
-  bool String(const char* p, rapidjson::SizeType n, bool) {
-    Value(p, n, true);
+
+  // The rest of a string after its opening quote, decoded.
+  bool String(std::string& out) {
+    out.clear();
+    while (p_ < e_) {
+      const unsigned char c = static_cast<unsigned char>(*p_++);
+      if (c == '"') return true;
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        out += static_cast<char>(c);
+        continue;
+      }
+      if (p_ >= e_) return false;
+      const char esc = *p_++;
+      switch (esc) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          unsigned cp = 0;
+          if (!Hex4(cp)) return false;
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            unsigned lo = 0;
+            if (e_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!Hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          }
+          PutUtf8(out, cp);
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return false;
+  }
+
+  bool Digits() {
+    const char* start = p_;
+    while (p_ < e_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ > start;
+  }
+
+  // A number or true, false, null.
+  bool Scalar() {
+    for (const char* word : {"true", "false", "null"}) {
+      const size_t n = std::strlen(word);
+      if (static_cast<size_t>(e_ - p_) >= n && std::memcmp(p_, word, n) == 0) {
+        p_ += n;
+        return true;
+      }
+    }
+    if (*p_ == '-') ++p_;
+    if (p_ < e_ && *p_ == '0') {
+      ++p_;
+    } else if (!Digits()) {
+      return false;
+    }
+    if (p_ < e_ && *p_ == '.') {
+      ++p_;
+      if (!Digits()) return false;
+    }
+    if (p_ < e_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ < e_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!Digits()) return false;
+    }
     return true;
   }
-  bool StartObject() {
-    if (depth == 0) v.bObject = true;
-    Value(nullptr, 0, false);
-    ++depth;
-    return true;
-  }
-  bool StartArray() {
-    Value(nullptr, 0, false);
-    ++depth;
-    return true;
-  }
-  bool Key(const char* p, rapidjson::SizeType n, bool) {
-    if (depth != 1) return true;
-    const std::string_view k(p, n);
-    pending = k == "status" ? 1 : k == "command" ? 2 : 0;
-    if (pending == 1) ++v.nStatus;
-    if (pending == 2) ++v.nCommand;
-    return true;
-  }
-  bool EndObject(rapidjson::SizeType) {
-    --depth;
-    return true;
-  }
-  bool EndArray(rapidjson::SizeType) {
-    --depth;
-    return true;
-  }
+
+  const char* p_;
+  const char* e_;
 };
 
 }  // namespace
@@ -97,13 +245,8 @@ struct VerdictHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, VerdictH
 strJsonVerdict ReadReplyVerdict(std::string_view t) {
   strJsonVerdict v;
   if (t.size() >= 3 && t.compare(0, 3, "\xEF\xBB\xBF") == 0) t.remove_prefix(3);
-  rapidjson::MemoryStream ms(t.data(), t.size());
-  VerdictHandler h(v);
-  rapidjson::Reader reader;
-  // Iterative: deep nesting costs heap, not stack.
-  constexpr unsigned kFlags =
-      rapidjson::kParseCommentsFlag | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag;
-  v.bJson = !reader.Parse<kFlags>(ms, h).IsError();
+  VerdictScanner scanner(t);
+  v.bJson = scanner.Run(v);
   if (!v.bJson) v = strJsonVerdict();
   return v;
 }

@@ -6,7 +6,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config
       libcurl4-openssl-dev libssl-dev libjsoncpp-dev libtinyxml2-dev
       libjpeg62-turbo-dev qt6-base-dev libcpp-httplib-dev
-      libgtest-dev libgmock-dev uuid-dev fonts-dejavu-core libglib2.0-dev)
+      libgtest-dev libgmock-dev uuid-dev fonts-dejavu-core libglib2.0-dev
+      xvfb xauth)
 
 # Optional groups: bench (Google Benchmark; simdjson and RapidJSON as baselines), fuzz (clang + its runtimes).
 for extra in "$@"; do
