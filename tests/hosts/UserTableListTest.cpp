@@ -51,6 +51,14 @@ class UserTableListTest : public ::testing::Test {
     for (INT_PTR i = 0; i < r.arrPhotos.GetSize(); ++i) out.emplace_back(r.arrPhotos[i].GetString());
     return out;
   }
+  // Reads a text list of these bytes, answering Yes to the confirmation; the status.
+  int ReadConfirmed(CUserTableList& list, const std::string& bytes) {
+    zltest::WriteFile(dir_ + "/list.txt", bytes);
+    zt::ExpectMessageBox(IDYES);
+    int status = -1;
+    list.ReadTextList(Dir() + u"/list.txt", &status);
+    return status;
+  }
   std::string dir_;
 };
 
@@ -206,12 +214,8 @@ TEST_F(UserTableListTest, TextListInEachEncoding) {
       u"\"99999\" \"W26\" \"Fat\" \"f.jpg\"\n";                         // number above 16 bits
   for (int encoding = 0; encoding < 4; ++encoding) {
     SCOPED_TRACE(encoding);
-    zltest::WriteFile(dir_ + "/list.txt", Encode(text, encoding));
-    zt::ExpectMessageBox(IDYES);
     CUserTableList list;
-    int status = -1;
-    list.ReadTextList(Dir() + u"/list.txt", &status);
-    EXPECT_EQ(status, USERTABLE_OK);
+    EXPECT_EQ(ReadConfirmed(list, Encode(text, encoding)), USERTABLE_OK);
     ASSERT_EQ(Rows(list).size(), 3u);
     strUserTable* g = Rows(list)[0];
     EXPECT_EQ(g->strName, u"Guest 7");
@@ -245,12 +249,8 @@ TEST_F(UserTableListTest, TextListUnicodeNamesAndLinkOutOfFolder) {
       u"\"1\" \"Num32\" \"Link\" \"link.jpg\"\n";
   for (int encoding = 0; encoding < 3; ++encoding) {
     SCOPED_TRACE(encoding);
-    zltest::WriteFile(dir_ + "/list.txt", Encode(text, encoding));
-    zt::ExpectMessageBox(IDYES);
     CUserTableList list;
-    int status = -1;
-    list.ReadTextList(Dir() + u"/list.txt", &status);
-    EXPECT_EQ(status, USERTABLE_OK);
+    EXPECT_EQ(ReadConfirmed(list, Encode(text, encoding)), USERTABLE_OK);
     ASSERT_EQ(Rows(list).size(), 1u);
     EXPECT_EQ(Rows(list)[0]->strName, u"Zo\u00eb \u738b");
     EXPECT_EQ(Rows(list)[0]->nCardType, 32);
