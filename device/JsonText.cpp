@@ -2,6 +2,7 @@
 #include "JsonText.h"
 
 #include "JsonParser.h"
+#include "TextConv.h"
 
 #include <tinyxml2.h>
 
@@ -129,24 +130,6 @@ class VerdictScanner {
     }
   }
 
-  static void PutUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
   bool Hex4(unsigned& cp) {
     if (e_ - p_ < 4) return false;
     cp = 0;
@@ -193,7 +176,7 @@ class VerdictScanner {
             if (!Hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
           }
-          PutUtf8(out, cp);
+          AppendUtf8(out, cp);
           break;
         }
         default:

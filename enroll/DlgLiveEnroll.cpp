@@ -90,15 +90,7 @@ CDlgLiveEnroll::CDlgLiveEnroll(UINT nIDTemplate, CWnd* /*pParent*/) : CDialog(nI
 
 CDlgLiveEnroll::~CDlgLiveEnroll() {
   // A window that never opened still owns its set-up.
-  DeleteRows();
-  delete[] m_pDevices;
-  m_pDevices = nullptr;
-  delete m_pFrameImage;
-  m_pFrameImage = nullptr;
-  if (m_pUserList) FreeUserList(m_pUserList);
-  m_pUserList = nullptr;
-  delete m_pFaceServer;
-  m_pFaceServer = nullptr;
+  FreeWork();
   POSITION pos = m_VmsHosts.GetHeadPosition();
   while (pos) delete m_VmsHosts.GetNext(pos);
   m_VmsHosts.RemoveAll();
@@ -628,6 +620,10 @@ void CDlgLiveEnroll::OnDestroy() {
     delete m_pLoading;
     m_pLoading = nullptr;
   }
+  FreeWork();
+}
+
+void CDlgLiveEnroll::FreeWork() {
   DeleteRows();
   delete[] m_pDevices;
   m_pDevices = nullptr;

@@ -128,6 +128,8 @@ class CDlgLiveEnroll : public CDialog {
   void ShowLoading(LPCWSTR pszKey, LPCWSTR pszDefault);
   void EndLoading();
   void DeleteRows();
+  // Frees the rows, devices, frame, people and face-server connection.
+  void FreeWork();
   // The event log of the last enrollment; OK there ends the window.
   void RunEnrollLog();
 
