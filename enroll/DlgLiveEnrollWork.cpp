@@ -12,16 +12,9 @@
 #include "FaceCmdParser.h"
 #include "LanguageFrame.h"
 #include "PersonLimits.h"
+#include "Utf8Text.h"
 
 namespace {
-
-void CopyWide(WCHAR (&dst)[260], const CString& src) {
-  // Cut to 259 units on a character boundary.
-  int n = std::min(src.GetLength(), 259);
-  if (n > 0 && n < src.GetLength() && src[n - 1] >= 0xD800 && src[n - 1] <= 0xDBFF) --n;
-  for (int i = 0; i < n; ++i) dst[i] = src[i];
-  dst[n] = 0;
-}
 
 strDeviceConn ConnOf(const strHostDevice& d) {
   strDeviceConn conn;
@@ -128,8 +121,8 @@ int CDlgLiveEnroll::EnrollToDevice(strHostDevice* pDevice, CString strName, strZ
   if (pEntry) {
     pEntry->nDeviceType = pDevice->nType;
     const strFaceUser* pUser = pPerson ? &pPerson->user : nullptr;
-    CopyWide(pEntry->szUUID, pUser ? pUser->strUUID : CString());
-    CopyWide(pEntry->szName, strName);
+    CopyFixedText(pEntry->szUUID, 260, pUser ? pUser->strUUID : CString());
+    CopyFixedText(pEntry->szName, 260, strName);
     pEntry->nGroup = pUser ? pUser->nGroup : m_nGroup;
   }
   m_Rows.AddTail(row.release());

@@ -118,6 +118,16 @@ class LiveEnroll : public ::testing::Test {
   }
   void TearDown() override { zt::Verify(); }
 
+  // The frame part of a live-enrollment record: the hosts, camera 1 and the frame.
+  void Fill(strZLFace_LiveEnrollHead& rec, strHostDevice1* hosts, int count) {
+    rec.nCount = count;
+    rec.pHosts = hosts;
+    rec.nCamera = 1;
+    rec.pFrame = frame_.data();
+    rec.nWidth = 640;
+    rec.nHeight = 480;
+  }
+
   zlfake::FakeDevice a_{3}, b_{3}, c_{3};
   ReportingHost host_;
   std::vector<BYTE> frame_ = MakeFrame(640, 480);
@@ -143,12 +153,7 @@ TEST_F(LiveEnroll, PlaybackEnrollsOnTheTickedDevicesAndReportsThoseThatTookTheFa
   script.Arm();
   CMainControl control(&host_);
   strZLFace_LiveEnrollPlayback rec;
-  rec.nCount = 3;
-  rec.pHosts = hosts;
-  rec.nCamera = 1;
-  rec.pFrame = frame_.data();
-  rec.nWidth = 640;
-  rec.nHeight = 480;
+  Fill(rec, hosts, 3);
   char name[64] = "x";
   rec.pNameBuf = name;
   rec.nNameBufSize = sizeof(name);
@@ -190,12 +195,7 @@ TEST_F(LiveEnroll, ADeviceWhosePeopleCannotBeReadFailsAndGetsNoNewPerson) {
   script.Arm();
   CMainControl control(&host_);
   strZLFace_LiveEnrollPlayback rec;
-  rec.nCount = 2;
-  rec.pHosts = hosts;
-  rec.nCamera = 1;
-  rec.pFrame = frame_.data();
-  rec.nWidth = 640;
-  rec.nHeight = 480;
+  Fill(rec, hosts, 2);
   char name[4] = {};
   rec.pNameBuf = name;
   rec.nNameBufSize = sizeof(name);
@@ -216,12 +216,7 @@ TEST_F(LiveEnroll, ANameBufferKeepsWholeCharactersOnly) {
   script.Arm();
   CMainControl control(nullptr);
   strZLFace_LiveEnrollPlayback rec;
-  rec.nCount = 1;
-  rec.pHosts = hosts;
-  rec.nCamera = 1;
-  rec.pFrame = frame_.data();
-  rec.nWidth = 640;
-  rec.nHeight = 480;
+  Fill(rec, hosts, 1);
   char name[4] = {'x', 'x', 'x', 'x'};
   rec.pNameBuf = name;
   rec.nNameBufSize = sizeof(name);
@@ -242,12 +237,7 @@ TEST_F(LiveEnroll, NoDeviceLeftMeansNoWindowAndResultTwo) {
   camera.nType = 0;  // the camera itself is never a target
   CMainControl control(nullptr);
   strZLFace_LiveEnroll rec;
-  rec.nCount = 1;
-  rec.pHosts = &camera;
-  rec.nCamera = 1;
-  rec.pFrame = frame_.data();
-  rec.nWidth = 640;
-  rec.nHeight = 480;
+  Fill(rec, &camera, 1);
   EXPECT_EQ(control.ExecuteCommand(&rec), 1);
   EXPECT_EQ(rec.nResult, 2);
 }
@@ -283,12 +273,7 @@ TEST_F(LiveEnroll, ADragBelowTheMinimumFaceIsRefusedAndTheNewNameNeedsAFace) {
   });
   CMainControl control(nullptr);
   strZLFace_LiveEnroll rec;
-  rec.nCount = 1;
-  rec.pHosts = hosts;
-  rec.nCamera = 1;
-  rec.pFrame = frame_.data();
-  rec.nWidth = 640;
-  rec.nHeight = 480;
+  Fill(rec, hosts, 1);
   control.ExecuteCommand(&rec);
   EXPECT_TRUE(checked);
   EXPECT_EQ(rec.nResult, 0);

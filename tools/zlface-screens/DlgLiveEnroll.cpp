@@ -3,6 +3,7 @@
 
 #include "DlgLiveEnroll.h"
 #include "FakeDevice.h"
+#include "SampleHost.h"
 #include "Screens.h"
 #include "testing.h"
 
@@ -38,26 +39,14 @@ zlfake::FakeDevice& SampleServer() {
   return *dev;
 }
 
-strHostDevice Device(int type, int camera, const char* name, int port) {
-  strHostDevice d;
-  d.nType = type;
-  d.nCamera = camera;
-  CopyHostText(d.szName, name);
-  CopyHostText(d.szAddress, "127.0.0.1");
-  CopyHostText(d.szUser, "admin");
-  CopyHostText(d.szPassword, "admin");
-  d.nPort = port;
-  return d;
-}
-
 }  // namespace
 
 ZL_SCREEN(DlgLiveEnroll, "Live enrollment") {
   const UINT id = v.rtl ? IDD_DLG_LIVE_ENROLL_RTL : IDD_DLG_LIVE_ENROLL;
   auto dlg = std::make_unique<CDlgLiveEnroll>(id, nullptr);
   const int port = SampleServer().Port();
-  const strHostDevice devices[3] = {Device(3, 1, "Lobby FR server", port), Device(8, -1, "North gate box", port),
-                                    Device(7, -1, "Staff entrance panel", port)};
+  const strHostDevice devices[3] = {SampleHost(3, 1, "Lobby FR server", port), SampleHost(8, -1, "North gate box", port),
+                                    SampleHost(7, -1, "Staff entrance panel", port)};
   const std::vector<BYTE> frame = SampleFrame(640, 480);
   if (!dlg->FindFaceServer(3, devices, 1, frame.data(), 640, 480, LIVE_ENROLL_LIVE, nullptr, nullptr, nullptr))
     return nullptr;

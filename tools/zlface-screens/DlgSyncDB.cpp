@@ -8,6 +8,7 @@
 #include "DlgUserListImage.h"
 #include "FaceCmdParser.h"
 #include "FakeDevice.h"
+#include "SampleHost.h"
 #include "Screens.h"
 #include "testing.h"
 
@@ -36,27 +37,15 @@ zlfake::FakeDevice& Device(int index, int type, int people) {
   return *devices[static_cast<size_t>(index)];
 }
 
-strHostDevice Host(int type, int camera, const char* name, int port) {
-  strHostDevice d;
-  d.nType = type;
-  d.nCamera = camera;
-  CopyHostText(d.szName, name);
-  CopyHostText(d.szAddress, "127.0.0.1");
-  CopyHostText(d.szUser, "admin");
-  CopyHostText(d.szPassword, "admin");
-  d.nPort = port;
-  return d;
-}
-
 }  // namespace
 
 ZL_SCREEN(DlgSyncDB, "Face database synchronization") {
   const UINT id = v.rtl ? IDD_SYNC_DB_RTL : IDD_SYNC_DB;
   auto dlg = std::make_unique<CDlgSyncDB>(id);
-  const strHostDevice hosts[4] = {Host(3, 1, "Lobby FR server", Device(0, 3, 10).Port()),
-                                  Host(3, 2, "North gate server", Device(1, 3, 4).Port()),
-                                  Host(8, 3, "Warehouse box", Device(2, 8, 0).Port()),
-                                  Host(3, 4, "Car park server", 9)};  // nothing listens there
+  const strHostDevice hosts[4] = {SampleHost(3, 1, "Lobby FR server", Device(0, 3, 10).Port()),
+                                  SampleHost(3, 2, "North gate server", Device(1, 3, 4).Port()),
+                                  SampleHost(8, 3, "Warehouse box", Device(2, 8, 0).Port()),
+                                  SampleHost(3, 4, "Car park server", 9)};  // nothing listens there
   if (!dlg->SetHostList(4, hosts, 1, FALSE) || !dlg->Create(id)) return nullptr;
   CXListCtrl* list = static_cast<CXListCtrl*>(dlg->GetDlgItem(IDC_SYNC_TARGETS));
   zlui::testing::PumpUntil([list] {
