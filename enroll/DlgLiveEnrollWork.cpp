@@ -35,6 +35,11 @@ int CDlgLiveEnroll::EnrollToSelectedDevices() {
   int nTaken = 0;  // entries of devices that took the face
   for (int i = 0; i < m_nDeviceCount && i < m_Ticked.GetSize(); ++i) {
     if (!m_Ticked[i]) continue;
+    // A stop request ends the run between devices (left set for the worker's loop).
+    if (m_hStopEvent && ::WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) {
+      ::SetEvent(m_hStopEvent);
+      break;
+    }
     strZLFace_LiveEnrollEntry entry;
     const int nRowsBefore = static_cast<int>(m_Rows.GetCount());
     if (!EnrollToDevice(&m_pDevices[i], m_strName, m_pHostCmd ? &entry : nullptr)) continue;

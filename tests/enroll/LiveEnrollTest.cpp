@@ -356,4 +356,37 @@ TEST_F(LiveEnroll, TheHostApplicationsFrServersJoinTheListTheConfiguredOneAsTheC
   EXPECT_EQ(other.m_pDevices[0].nCamera, -1);
 }
 
+TEST_F(LiveEnroll, ClosingDuringAnEnrollmentAgainstAStalledDeviceEndsTheRun) {
+  // The face server answers; the first target stalls and its transfer ends by the stall bound.
+  ::setenv("ZLFACE_STALL_SECONDS", "0.3", 1);
+  zlfake::FakeDevice stalled(3);
+  stalled.SetCredentials("admin", "pw");
+  ASSERT_TRUE(stalled.Start());
+  strHostDevice1 hosts[3] = {RecordFor(a_, 1, "Lobby"), RecordFor(stalled, 2, "Stalled"), RecordFor(b_, 3, "Gate")};
+  bool closed = false;
+  zt::OnModal([&](HWND h) {
+    auto* dlg = static_cast<CDlgLiveEnroll*>(CWnd::FromHandlePermanent(h));
+    ASSERT_TRUE(zt::PumpUntil([h] { return ::IsWindowEnabled(h) != FALSE; }, 10000));
+    ::SetDlgItemTextW(h, IDC_LE_NAME, u"Sam");
+    dlg->m_lstDevices.SetCheckbox(1, 0, 1);
+    dlg->m_lstDevices.SetCheckbox(2, 0, 1);
+    zlfake::Fault stall;
+    stall.stall = true;
+    stalled.SetFault(stall);
+    ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(zt::PumpUntil([&] { return stalled.RequestCount() > 0; }, 10000));
+    dlg->EndDialog(IDCANCEL);  // as at the host's unload: the window goes while the worker runs
+    closed = true;
+  });
+  CMainControl control(nullptr);
+  strZLFace_LiveEnrollPlayback rec;  // the whole frame is the face
+  Fill(rec, hosts, 3);
+  control.ExecuteCommand(&rec);
+  ::unsetenv("ZLFACE_STALL_SECONDS");
+  stalled.ClearFault();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(rec.nResult, 0);
+  EXPECT_EQ(b_.RequestCount(), 0u);  // the device after the stalled one was never asked
+}
+
 }  // namespace
