@@ -173,6 +173,14 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   void RunWorkerJob(int nEvent);
   void PrepareDatabaseJob(CDatabaseJob& job);
   void ShowResult(const CString& strText);
+
+ public:
+  // Opens the person editor on an entry (the Enroll button and the row menu).
+  void OpenFaceEnrollment(CDeviceInfo_Search* pEntry);
+  // Row menu 14 (nCommand 14: face images) and 15 (images and user data): the batch tool.
+  void StartBatchImport(CDeviceInfo_Search* pEntry, int nCommand);
+
+ protected:
   static DWORD WINAPI WorkerThread(LPVOID pParam);
 
   afx_msg void OnDestroy();

@@ -55,6 +55,8 @@ HWND Create(DWORD exStyle, const char16_t* cls, const char16_t* text, DWORD styl
   w->proc = MakeClass(w, qparent, &widget);
   w->w = widget;
   widget->setProperty("zlhwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(h)));
+  // A host driving the windows (the demo) finds a control by its id.
+  if (child) widget->setProperty("zlid", id);
   if (!child) {
     Qt::WindowFlags f = qparent ? (Qt::Dialog) : Qt::Window;
     if ((style & WS_CAPTION) != WS_CAPTION && (style & WS_POPUP)) f |= Qt::FramelessWindowHint;
