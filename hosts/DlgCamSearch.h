@@ -107,7 +107,7 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   UINT_PTR m_nSearchTimer = 0;
   UINT_PTR m_nLoadingTimer = 0;
   CDeviceInfo_Search* m_pToolEntry = nullptr;
-  CDialog* m_pToolWnd = nullptr;
+  CDialog* m_pToolWnd = nullptr;             // the batch import tool (a CDlgFaceIO)
   HANDLE m_hWorker = nullptr;
   HANDLE m_hWorkerEvents[4] = {};             // stop, export, import, group update
   HMODULE m_hIPCam = nullptr;

@@ -1,6 +1,7 @@
 // The device list's contents: columns and icons, placing the entries, the state
 // column, and the results that reach the window through WM_USER+106.
 #include "DlgCamSearch.h"
+#include "DlgFaceIO.h"
 #include "DlgLoading.h"
 #include "LanguageFrame.h"
 
@@ -266,7 +267,9 @@ LRESULT CDlgCamSearch::OnListUpdate(WPARAM wParam, LPARAM) {
       return 0;
     }
     case LIST_UPDATE_TOOL_END: {
-      if (m_pToolWnd && m_pToolEntry) QueueEntry(m_pToolEntry);
+      // Only a run that went through reads the entry's count again.
+      const auto* tool = static_cast<CDlgFaceIO*>(m_pToolWnd);
+      if (tool && tool->m_bCompleted && m_pToolEntry) QueueEntry(m_pToolEntry);
       if (m_pToolWnd) {
         if (m_pToolWnd->GetSafeHwnd()) m_pToolWnd->DestroyWindow();
         delete m_pToolWnd;
