@@ -177,6 +177,11 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
  public:
   // Opens the person editor on an entry (the Enroll button and the row menu).
   void OpenFaceEnrollment(CDeviceInfo_Search* pEntry);
+  // Setup menu: its commands and the login they change (stored ID and password).
+  BOOL LoginMatches(const CString& strID, const CString& strPassword) const;
+  void StoreLogin(const CString& strID, const CString& strPassword, const CString& strHint);
+  void ChangeLogin();
+  void OpenNetworkSettings();
   // Row menu 14 (nCommand 14: face images) and 15 (images and user data): the batch tool.
   void StartBatchImport(CDeviceInfo_Search* pEntry, int nCommand);
 

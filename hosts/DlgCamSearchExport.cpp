@@ -2,6 +2,7 @@
 // window's thread, the loading indicator, and the worker's jobs (export, import,
 // group update), which post WM_USER+106 with wParam 5, 6 or 7 when they end.
 #include <cstring>
+#include <vector>
 
 #include "DatabaseJob.h"
 #include "DlgCamSearch.h"
@@ -171,6 +172,13 @@ void CDlgCamSearch::RunWorkerJob(int nEvent) {
       PostMessage(WM_DEVICE_LIST_UPDATE, LIST_UPDATE_IMPORT_END, 0);
       break;
     case 3: {
+      // The targets are copied under the host-list mutex; the device calls run
+      // without it, each on a connection of its own.
+      struct Target {
+        strDeviceConn conn;
+        strHostLink link;
+      };
+      std::vector<Target> targets;
       {
         CHostListLock lock(m_hHostListMutex);
         for (POSITION pos = m_HostList.GetHeadPosition(); pos;) {
@@ -179,8 +187,16 @@ void CDlgCamSearch::RunWorkerJob(int nEvent) {
           const int t = e->nDeviceType;
           const bool camera = (t == 1 || t == 4 || t == 5 || t == 7) && m_bUpdateCameraGroups;
           const bool server = (t == 3 || t == 8) && m_bUpdateServerGroups;
-          if (camera || server) e->m_pConnection->DB_UpdateGroups(m_nHostMode != 0);
+          if (camera || server) targets.push_back({static_cast<const strDeviceConn&>(*e), e->m_HostLink});
         }
+      }
+      for (const Target& t : targets) {
+        if (::WaitForSingleObject(m_hWorkerEvents[0], 0) == WAIT_OBJECT_0) {
+          ::SetEvent(m_hWorkerEvents[0]);  // the worker's loop ends on it
+          break;
+        }
+        CFaceCmdParser parser(&t.conn, &t.link);
+        parser.DB_UpdateGroups(m_nHostMode != 0);
       }
       PostMessage(WM_DEVICE_LIST_UPDATE, LIST_UPDATE_GROUPS_END, 0);
       break;

@@ -75,10 +75,7 @@ BOOL CDlgCamSearch::CheckLogin(int nAppMode) {
           ClearHostList();
           return FALSE;
         }
-        const bool pwOk = m_LoginHash.empty()
-                              ? dlg.m_strPassword == storedPW
-                              : VerifyLoginPassword(dlg.m_strPassword, m_LoginHash.data(), m_LoginHash.size());
-        if (dlg.m_strID == storedID && pwOk) break;
+        if (LoginMatches(dlg.m_strID, dlg.m_strPassword)) break;
         ::MessageBoxW(nullptr, GetLangText(u"IDPWError", u"ID or Password Error"), GetLangText(u"Orvanel", u"Orvanel"),
                       MB_OK);
       }
@@ -89,11 +86,23 @@ BOOL CDlgCamSearch::CheckLogin(int nAppMode) {
         ClearHostList();
         return FALSE;
       }
-      PutWideField(m_Login.szID, dlg.m_strID);
-      PutWideField(m_Login.szPassword, dlg.m_strPassword);
-      PutWideField(m_Login.szHint, dlg.m_strHint);
-      m_LoginHash.clear();
+      StoreLogin(dlg.m_strID, dlg.m_strPassword, dlg.m_strHint);
     }
   }
   return CheckGdpr(WideField(m_Login.szID));
+}
+
+BOOL CDlgCamSearch::LoginMatches(const CString& strID, const CString& strPassword) const {
+  const bool pwOk = m_LoginHash.empty()
+                        ? strPassword == WideField(m_Login.szPassword)
+                        : VerifyLoginPassword(strPassword, m_LoginHash.data(), m_LoginHash.size());
+  return strID == WideField(m_Login.szID) && pwOk;
+}
+
+// The plain password stays until the host list file is written, which stores its hash.
+void CDlgCamSearch::StoreLogin(const CString& strID, const CString& strPassword, const CString& strHint) {
+  PutWideField(m_Login.szID, strID);
+  PutWideField(m_Login.szPassword, strPassword);
+  PutWideField(m_Login.szHint, strHint);
+  m_LoginHash.clear();
 }

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "DlgCamSearch.h"
 #include "GDPRForm.h"
@@ -80,6 +82,90 @@ inline strHostFileEntry Entry(const char* name, int type, const char* password =
 
 inline void PutWide(WCHAR* dst, const char16_t* s) {
   for (int i = 0; s[i] && i < 259; ++i) dst[i] = s[i];
+}
+
+// One dialog step: the texts typed into edits, then the button pressed.
+struct Step {
+  std::vector<std::pair<int, const char16_t*>> texts;
+  int button;
+};
+
+// Answers the dialogs that open one after the other (one step each, or several on a
+// dialog that stays open); records their titles.
+class DialogScript {
+ public:
+  explicit DialogScript(std::vector<Step> steps) {
+    for (Step& s : steps) steps_.push_back({std::move(s)});
+    Arm();
+  }
+  explicit DialogScript(std::vector<std::vector<Step>> steps) : steps_(std::move(steps)) { Arm(); }
+  std::vector<std::u16string> titles;
+
+ private:
+  void Arm() {
+    if (next_ >= steps_.size()) return;
+    zt::OnModal([this](HWND h) {
+      WCHAR title[200] = {};
+      ::GetWindowTextW(h, title, 200);
+      titles.push_back(title);
+      const std::vector<Step> dialog = steps_[next_++];
+      Arm();
+      for (const Step& s : dialog) {
+        if (!::IsWindow(h)) break;
+        for (auto& [id, text] : s.texts) ::SetDlgItemTextW(h, id, text);
+        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED), 0);
+      }
+    });
+  }
+  std::vector<std::vector<Step>> steps_;
+  size_t next_ = 0;
+};
+
+// A popup menu as text: one line per item, two spaces of indent per level, "---" for a
+// separator, " [grayed]" and a trailing ">" for a submenu.
+inline void AppendOutline(std::string& out, const std::vector<zt::MenuEntry>& menu, int depth) {
+  for (const zt::MenuEntry& e : menu) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += e.separator ? std::string("---") : std::string(CStringA(CString(e.text.c_str())).GetString());
+    if (e.grayed) out += " [grayed]";
+    if (!e.children.empty()) out += ">";
+    out += "\n";
+    AppendOutline(out, e.children, depth + 1);
+  }
+}
+inline std::string MenuOutline(const std::vector<zt::MenuEntry>& menu) {
+  std::string out;
+  AppendOutline(out, menu, 0);
+  return out;
+}
+
+// The command id of the item at a path of texts (0 when there is none).
+inline UINT MenuId(const std::vector<zt::MenuEntry>& menu, const std::vector<std::u16string>& path, size_t at = 0) {
+  for (const zt::MenuEntry& e : menu) {
+    if (at >= path.size() || e.separator || e.text != path[at]) continue;
+    return at + 1 == path.size() ? e.id : MenuId(e.children, path, at + 1);
+  }
+  return 0;
+}
+
+// Answers the next popup menus with the item at the path; restored when it goes.
+class MenuChoice {
+ public:
+  explicit MenuChoice(std::vector<std::u16string> path) {
+    zt::SetResponder([path](const zt::Prompt& p, zt::Answer& a) {
+      if (p.kind != zt::PromptKind::PopupMenu) return false;
+      a.result = static_cast<int>(MenuId(p.menu, path));
+      return true;
+    });
+  }
+  ~MenuChoice() { zt::SetResponder(nullptr); }
+};
+
+// The last popup menu shown, as text.
+inline std::string LastMenu() {
+  for (auto it = zt::Prompts().rbegin(); it != zt::Prompts().rend(); ++it)
+    if (it->kind == zt::PromptKind::PopupMenu) return MenuOutline(it->menu);
+  return "(no menu)";
 }
 
 class WindowTest : public ::testing::Test {

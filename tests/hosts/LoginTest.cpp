@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "DlgFirstLogin.h"
 #include "DlgLogin.h"
 #include "HostsTestUtil.h"
@@ -9,43 +7,6 @@
 using namespace hoststest;
 
 namespace {
-
-// One dialog step: the texts typed into edits, then the button pressed.
-struct Step {
-  std::vector<std::pair<int, const char16_t*>> texts;
-  int button;
-};
-
-// Answers the dialogs that open one after the other (one step each, or several on a
-// dialog that stays open); records their titles.
-class DialogScript {
- public:
-  explicit DialogScript(std::vector<Step> steps) {
-    for (Step& s : steps) steps_.push_back({std::move(s)});
-    Arm();
-  }
-  explicit DialogScript(std::vector<std::vector<Step>> steps) : steps_(std::move(steps)) { Arm(); }
-  std::vector<std::u16string> titles;
-
- private:
-  void Arm() {
-    if (next_ >= steps_.size()) return;
-    zt::OnModal([this](HWND h) {
-      WCHAR title[200] = {};
-      ::GetWindowTextW(h, title, 200);
-      titles.push_back(title);
-      const std::vector<Step> dialog = steps_[next_++];
-      Arm();
-      for (const Step& s : dialog) {
-        if (!::IsWindow(h)) break;
-        for (auto& [id, text] : s.texts) ::SetDlgItemTextW(h, id, text);
-        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(s.button, BN_CLICKED), 0);
-      }
-    });
-  }
-  std::vector<std::vector<Step>> steps_;
-  size_t next_ = 0;
-};
 
 void StoreLogin(const char* file, const char16_t* id, const char16_t* pw, const char16_t* hint = u"") {
   strHostFileLogin login{};
