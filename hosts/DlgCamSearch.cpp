@@ -8,7 +8,6 @@
 #include "DlgLoading.h"
 #include "FileHelpers.h"  // ReadHostStyleFlag
 #include "LanguageFrame.h"
-#include "iphlpapi.h"
 
 IMPLEMENT_DYNAMIC(CDlgCamSearch, CDialog)
 
@@ -280,27 +279,7 @@ BOOL CDlgCamSearch::OnInitDialog() {
       m_arrCameraModels.Add(CString(name));
   }
 
-  // The network adapters the search can use.
-  {
-    m_SearchSetting.arrAdapterAddress.RemoveAll();
-    m_SearchSetting.arrAdapterText.RemoveAll();
-    ULONG size = sizeof(IP_ADAPTER_INFO);
-    std::vector<BYTE> buf(size);
-    ULONG rc = ::GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buf.data()), &size);
-    if (rc == ERROR_BUFFER_OVERFLOW) {
-      buf.assign(size, 0);
-      rc = ::GetAdaptersInfo(reinterpret_cast<PIP_ADAPTER_INFO>(buf.data()), &size);
-    }
-    if (rc == ERROR_SUCCESS) {
-      for (auto* a = reinterpret_cast<PIP_ADAPTER_INFO>(buf.data()); a; a = a->Next) {
-        CString addr = AnsiToWide(a->IpAddressList.IpAddress.String);
-        m_SearchSetting.arrAdapterAddress.Add(addr);
-        CString text;
-        text.Format(u"%s (%s)", static_cast<LPCWSTR>(addr), static_cast<LPCWSTR>(AnsiToWide(a->Description)));
-        m_SearchSetting.arrAdapterText.Add(text);
-      }
-    }
-  }
+  LoadNetworkAdapters();
 
   LoadDll();
 

@@ -175,6 +175,17 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   void ShowResult(const CString& strText);
 
  public:
+  // Network search (DlgCamSearchSearch.cpp).
+  BOOL LoadNetworkAdapters();
+  void ShowSearchProgress();
+  void StartNetworkSearch();
+  BOOL ShowSearchResult();
+  // The adapter index from the stored adapter address (0 when it is not there).
+  void SelectStoredAdapter();
+  // The search settings window on the window's search settings; IDOK when they were
+  // changed (they are saved with the host list file).
+  INT_PTR OpenSearchSettings();
+
   // Opens the person editor on an entry (the Enroll button and the row menu).
   void OpenFaceEnrollment(CDeviceInfo_Search* pEntry);
   // Setup menu: its commands and the login they change (stored ID and password).
@@ -227,3 +238,5 @@ class CHostListLock {
 CString AnsiToWide(const char* psz);
 void WideToAnsiField(const CString& str, char* pField, int nBytes);
 void AnsiToField(const CStringA& str, char* pField, int nBytes);
+// Twelve upper-case hexadecimal digits, no separators.
+CString FormatMacAddress(const BYTE mac[6]);

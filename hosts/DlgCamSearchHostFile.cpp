@@ -172,6 +172,7 @@ BOOL CDlgCamSearch::SaveHostFile() {
     sealedAll = false;
   search.nPort = m_SearchSetting.nPort;
   search.nSearchTime = m_SearchSetting.nSearchTime;
+  CopyWideField(search.szAdapter, 32, m_SearchSetting.strAdapterAddress);
   Append(out, search);
   Append(out, m_Consent);
 
@@ -271,6 +272,8 @@ BOOL CDlgCamSearch::LoadHostFile(int nHostMode) {
     }
     m_SearchSetting.nPort = search.nPort;
     m_SearchSetting.nSearchTime = search.nSearchTime;
+    m_SearchSetting.strAdapterAddress = WideField(search.szAdapter, 32);
+    SelectStoredAdapter();
     SecureZeroMemory(&search, sizeof search);
   }
   take(&m_Consent, sizeof m_Consent);

@@ -239,10 +239,9 @@ LRESULT CDlgCamSearch::OnListUpdate(WPARAM wParam, LPARAM) {
       m_nSearchStart = -1;
       if (m_pfnIPCam5SetInfo) m_pfnIPCam5SetInfo(0, 0, IPCAM_SEARCH_END, nullptr);
       SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-      // The result window of the search comes with the search; until then nothing
-      // is chosen.
+      // The user ticks the devices to take over; without any, none is kept.
       bool chosen = false;
-      {
+      if (ShowSearchResult()) {
         CHostListLock lock(m_hHostListMutex);
         for (POSITION pos = m_FoundDevices.GetHeadPosition(); pos;)
           if (m_FoundDevices.GetNext(pos)->m_bPlaced) chosen = true;

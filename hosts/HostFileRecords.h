@@ -47,7 +47,8 @@ struct strHostFileSearch {
   WCHAR szPassword[260];      // plain text in versions 0-2; sealed from 3
   INT32 nPort;
   INT32 nSearchTime;
-  BYTE byReserved[500];
+  WCHAR szAdapter[32];        // address of the chosen adapter; empty in older files
+  BYTE byReserved[436];
 };
 
 struct strHostFileConsent {
@@ -71,6 +72,7 @@ static_assert(offsetof(strHostFileLogin, szHint) == 1040);
 static_assert(sizeof(strHostFileSearch) == 1548);
 static_assert(offsetof(strHostFileSearch, nPort) == 1040);
 static_assert(offsetof(strHostFileSearch, nSearchTime) == 1044);
+static_assert(offsetof(strHostFileSearch, szAdapter) == 1048);
 static_assert(sizeof(strHostFileConsent) == 404);
 
 enum : int { HOST_FILE_ENTRY_V0 = 1568 };
@@ -80,6 +82,7 @@ struct strSearchSetting {
   CStringArray arrAdapterAddress;  // adapter addresses
   CStringArray arrAdapterText;     // their display texts
   int nAdapter = 0;
+  CString strAdapterAddress;       // address of the chosen adapter, kept in the host list file
   int nPort = 15000;
   int nSearchTime = 8;             // seconds
   CString strID;                   // user given to found devices

@@ -1,8 +1,15 @@
 // The camera set-up library: a search answers from the list that IPCam_SetSearchAnswers
-// gave, on a thread of its own, until it is ended.
+// gave (or from the reply file that ZLFACE_IPCAM_SCRIPT names), on a thread of its own,
+// until it is ended.
 #include "IPCam.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +28,38 @@ std::vector<Call> g_calls;
 strSearchRequest g_prepared{};
 bool g_hasPrepared = false;
 std::thread g_search;
+
+// The reply file: one device a line, tab-separated: model code, address, port, MAC
+// (12 hex digits), name (UTF-8) and an optional model name; '#' starts a comment line.
+// False when the file cannot be read.
+bool ReadScript(const char* path, std::vector<strSearchReply>& replies, std::vector<strSearchReplyModel>& models) {
+  std::ifstream in(path);
+  if (!in) return false;
+  replies.clear();
+  models.clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream ss(line);
+    for (std::string part; std::getline(ss, part, '\t');) f.push_back(part);
+    if (f.size() < 5) continue;
+    strSearchReply r{};
+    strSearchReplyModel m{};
+    r.nModelCode = std::atoi(f[0].c_str());
+    std::snprintf(r.szAddress, sizeof r.szAddress, "%s", f[1].c_str());
+    r.nPort = std::atoi(f[2].c_str());
+    for (size_t i = 0; i < 6 && 2 * i + 1 < f[3].size(); ++i)
+      r.byMac[i] = static_cast<BYTE>(std::strtoul(f[3].substr(2 * i, 2).c_str(), nullptr, 16));
+    std::memcpy(r.szName, f[4].data(), std::min(f[4].size(), sizeof r.szName));  // a 64-byte name keeps no NUL
+    r.nFlags = SEARCH_REPLY_NAME_UTF8;
+    if (f.size() > 5) std::snprintf(m.szModel, sizeof m.szModel, "%s", f[5].c_str());
+    replies.push_back(r);
+    models.push_back(m);
+  }
+  return true;
+}
 
 void EndSearch() {
   std::thread t;
@@ -67,6 +106,8 @@ IPCAM_API int IPCam5SetInfo(int, int, int nOperation, void* pRecord) {
         replies = g_replies;
         models = g_models;
       }
+      const char* script = std::getenv("ZLFACE_IPCAM_SCRIPT");
+      if (script && *script && !ReadScript(script, replies, models)) return 0;
       if (!rq.pCallback) return 0;
       std::lock_guard<std::mutex> l(g_mu);
       g_search = std::thread([rq, replies, models]() mutable {
