@@ -196,6 +196,20 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   // Row menu 14 (nCommand 14: face images) and 15 (images and user data): the batch tool.
   void StartBatchImport(CDeviceInfo_Search* pEntry, int nCommand);
 
+  // Entries (DlgCamSearchEntries.cpp): adding, editing, reconnecting and removing hosts.
+  // The server number of a new FR server in host mode 0 (-1 in other modes); the
+  // caller holds the host-list mutex. Doubled numbers are given free ones first.
+  int AllocateServerNumber();
+  void EditEntry(CDeviceInfo_Search* pEntry);       // row menu 11
+  void ReconnectEntry(CDeviceInfo_Search* pEntry);  // row menu 13
+  // Remove and Sync follow the selected row.
+  void UpdateEntryButtons();
+  // The row of an entry, -1 when it has none.
+  int FindEntryRow(const CDeviceInfo_Search* pEntry);
+  // ZLAVP_Face_SettingInfo to the video-analytics library (operation 0 with the new
+  // data, 1 without), when it is loaded.
+  void ReportServerSetting(int nOperation, int nServerNo, const strDeviceConn& old, const strDeviceConn* pNew);
+
  protected:
   static DWORD WINAPI WorkerThread(LPVOID pParam);
 
@@ -211,6 +225,7 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnListRClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnHeaderEndTrack(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
