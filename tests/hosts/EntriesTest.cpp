@@ -93,7 +93,9 @@ class EntriesTest : public WindowTest {
     zt::PumpUntil([&] {
       for (CDeviceInfo_Search* e : Entries(dlg))
         if (e->m_nState == DEVICE_STATE_QUERY || e->IsQueryPending()) return false;
-      return dlg.m_List.GetItemCount() == static_cast<int>(Entries(dlg).size());
+      size_t rows = 0;
+      for (int r = 0; r < dlg.m_List.GetItemCount(); ++r) rows += dlg.m_List.GetItemData(r) != 0;
+      return rows == Entries(dlg).size();
     });
     zt::PumpFor(20);
   }
