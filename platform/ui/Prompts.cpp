@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "afxdlgs.h"
 #include "testing.h"
@@ -34,6 +36,12 @@ std::vector<std::string> g_unexpected;
 std::function<bool(const Prompt&, Answer&)> g_responder;
 std::function<void(const std::string&)> g_report;
 std::vector<std::function<void(HWND)>> g_onModal;
+struct PromptShot {
+  PromptKind kind = PromptKind::MessageBox;
+  std::string path;
+  std::vector<std::u16string> openPath;
+};
+std::optional<PromptShot> g_shot;
 const char* KindName(PromptKind k) {
   switch (k) {
     case PromptKind::MessageBox: return "message box";
@@ -76,6 +84,18 @@ void Verify() {
   }
   Reset();
   for (const auto& p : problems) if (report) report(p);
+}
+void ShootNextPrompt(PromptKind kind, const std::string& path, std::vector<std::u16string> openPath) {
+  std::lock_guard<std::mutex> l(g_m);
+  g_shot = PromptShot{kind, path, std::move(openPath)};
+}
+// The picture asked for a prompt of this kind, taken once.
+std::optional<PromptShot> TakeShot(PromptKind kind) {
+  std::lock_guard<std::mutex> l(g_m);
+  if (!g_shot || g_shot->kind != kind) return std::nullopt;
+  std::optional<PromptShot> out = std::move(g_shot);
+  g_shot.reset();
+  return out;
 }
 void SetDpi(int dpi) { zlui::SetDpiValue(dpi); }
 int Dpi() { return zlui::Dpi(); }
@@ -209,6 +229,44 @@ bool Answered(Prompt p, Answer* out) {
 // ---------------------------------------------------------------- message boxes
 static std::u16string U16(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 
+namespace {
+using BoxButtons = std::vector<std::pair<QPushButton*, int>>;
+// The box as a message box of the type shows it.
+void FillMessageBox(QMessageBox& box, const zt::Prompt& p, UINT type, BoxButtons& buttons) {
+  box.setWindowTitle(ToQ(p.title));
+  box.setText(ToQ(p.text));
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  auto add = [&](const char* t, int id, QMessageBox::ButtonRole role) { buttons.push_back({box.addButton(QString::fromLatin1(t), role), id}); };
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: add("OK", IDOK, QMessageBox::AcceptRole); add("Cancel", IDCANCEL, QMessageBox::RejectRole); break;
+    case MB_YESNO: add("&Yes", IDYES, QMessageBox::YesRole); add("&No", IDNO, QMessageBox::NoRole); break;
+    case MB_YESNOCANCEL: add("&Yes", IDYES, QMessageBox::YesRole); add("&No", IDNO, QMessageBox::NoRole); add("Cancel", IDCANCEL, QMessageBox::RejectRole); break;
+    case MB_RETRYCANCEL: add("&Retry", IDRETRY, QMessageBox::AcceptRole); add("Cancel", IDCANCEL, QMessageBox::RejectRole); break;
+    case MB_ABORTRETRYIGNORE: add("&Abort", IDABORT, QMessageBox::RejectRole); add("&Retry", IDRETRY, QMessageBox::AcceptRole); add("&Ignore", IDIGNORE, QMessageBox::AcceptRole); break;
+    default: add("OK", IDOK, QMessageBox::AcceptRole); break;
+  }
+  size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+  if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
+  if (type & MB_RTLREADING) box.setLayoutDirection(Qt::RightToLeft);
+}
+QWidget* OwnerWidget(HWND owner) {
+  Window* ow = Get(owner);
+  return ow && ow->w ? ow->w->window() : nullptr;
+}
+// The shown widget once its pending events ran.
+QPixmap GrabShown(QWidget* w) {
+  QCoreApplication::processEvents();
+  QPixmap pm = w->grab();
+  return pm;
+}
+}  // namespace
+
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   zt::Prompt p;
   p.kind = zt::PromptKind::MessageBox;
@@ -217,34 +275,25 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
   p.title = caption ? U16(caption) : std::u16string(u"Error");
   p.style = type;
   zt::Answer a{};
-  if (zt::Answered(p, &a)) return a.result;
+  const bool answered = zt::Answered(p, &a);
+  if (auto shot = zt::TakeShot(zt::PromptKind::MessageBox)) {
+    EnsureUi();
+    RunOnUi([&] {
+      QMessageBox box(OwnerWidget(owner));
+      BoxButtons buttons;
+      FillMessageBox(box, p, type, buttons);
+      box.show();
+      GrabShown(&box).save(QString::fromStdString(shot->path), "PNG");
+      box.hide();
+    });
+  }
+  if (answered) return a.result;
   EnsureUi();
   int result = IDCANCEL;
   RunOnUi([&] {
-    Window* ow = Get(owner);
-    QMessageBox box(ow && ow->w ? ow->w->window() : nullptr);
-    box.setWindowTitle(ToQ(p.title));
-    box.setText(ToQ(p.text));
-    switch (type & MB_ICONMASK) {
-      case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-      case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-      case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-      case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-      default: break;
-    }
-    std::vector<std::pair<QPushButton*, int>> buttons;
-    auto add = [&](const char* t, int id, QMessageBox::ButtonRole role) { buttons.push_back({box.addButton(QString::fromLatin1(t), role), id}); };
-    switch (type & MB_TYPEMASK) {
-      case MB_OKCANCEL: add("OK", IDOK, QMessageBox::AcceptRole); add("Cancel", IDCANCEL, QMessageBox::RejectRole); break;
-      case MB_YESNO: add("&Yes", IDYES, QMessageBox::YesRole); add("&No", IDNO, QMessageBox::NoRole); break;
-      case MB_YESNOCANCEL: add("&Yes", IDYES, QMessageBox::YesRole); add("&No", IDNO, QMessageBox::NoRole); add("Cancel", IDCANCEL, QMessageBox::RejectRole); break;
-      case MB_RETRYCANCEL: add("&Retry", IDRETRY, QMessageBox::AcceptRole); add("Cancel", IDCANCEL, QMessageBox::RejectRole); break;
-      case MB_ABORTRETRYIGNORE: add("&Abort", IDABORT, QMessageBox::RejectRole); add("&Retry", IDRETRY, QMessageBox::AcceptRole); add("&Ignore", IDIGNORE, QMessageBox::AcceptRole); break;
-      default: add("OK", IDOK, QMessageBox::AcceptRole); break;
-    }
-    size_t def = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
-    if (def < buttons.size()) box.setDefaultButton(buttons[def].first);
-    if (type & MB_RTLREADING) box.setLayoutDirection(Qt::RightToLeft);
+    QMessageBox box(OwnerWidget(owner));
+    BoxButtons buttons;
+    FillMessageBox(box, p, type, buttons);
     box.exec();
     result = ((type & MB_TYPEMASK) == MB_OK) ? IDOK : ((type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL);
     for (auto& [b, id] : buttons) if (box.clickedButton() == b) result = id;
@@ -709,6 +758,51 @@ HMENU GetSystemMenu(HWND hWnd, BOOL) {
   return w->sysMenu;
 }
 
+// The menu as it opens, with the submenus of the shot's path open beside it, in one picture.
+static void ShootMenu(HMENU menu, UINT flags, const zt::PromptShot& shot) {
+  EnsureUi();
+  RunOnUi([&] {
+    QMenu q;
+    std::map<QAction*, UINT> ids;
+    Build(&q, menu, ids);
+    if (flags & TPM_LAYOUTRTL) q.setLayoutDirection(Qt::RightToLeft);
+    std::vector<std::pair<QPixmap, int>> levels;  // picture, top
+    QMenu* level = &q;
+    level->popup(QPoint(0, 0));
+    int top = 0;
+    for (size_t i = 0;; ++i) {
+      levels.push_back({GrabShown(level), top});
+      if (i >= shot.openPath.size()) break;
+      QAction* next = nullptr;
+      for (QAction* act : level->actions())
+        if (act->menu() && act->text() == ToQ(shot.openPath[i])) next = act;
+      if (!next) break;
+      top += level->actionGeometry(next).top();
+      level = next->menu();
+      level->popup(QPoint(0, 0));
+    }
+    int width = 0, height = 0;
+    for (auto& [pm, t] : levels) {
+      width += pm.width();
+      height = std::max(height, t + pm.height());
+    }
+    QPixmap all(width, height);
+    all.fill(Qt::transparent);
+    {
+      QPainter paint(&all);
+      const bool rtl = q.layoutDirection() == Qt::RightToLeft;
+      int x = rtl ? width : 0;
+      for (auto& [pm, t] : levels) {
+        if (rtl) x -= pm.width();
+        paint.drawPixmap(x, t, pm);
+        if (!rtl) x += pm.width();
+      }
+    }
+    all.save(QString::fromStdString(shot.path), "PNG");
+    q.hide();
+  });
+}
+
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {
   if (!M(menu)) return FALSE;
   zt::Prompt p;
@@ -718,7 +812,9 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND hWnd, const 
   p.menu = Tree(menu);
   zt::Answer a{};
   UINT chosen = 0;
-  if (zt::Answered(p, &a)) {
+  const bool answered = zt::Answered(p, &a);
+  if (auto shot = zt::TakeShot(zt::PromptKind::PopupMenu)) ShootMenu(menu, flags, *shot);
+  if (answered) {
     chosen = static_cast<UINT>(a.result);
   } else {
     RunOnUi([&] {

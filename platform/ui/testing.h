@@ -81,6 +81,10 @@ void Key(HWND hWnd, UINT vk, char16_t ch = 0, UINT mods = 0);
 void CloseByUser(HWND hWnd);
 // Saves the window (with its children) as PNG. TRUE on success.
 bool SaveWindowPng(HWND hWnd, const std::string& path);
+// The next prompt of the kind (message box or popup menu), answered by script or not,
+// is also drawn as it is shown and saved as PNG at the path; for a menu, the submenus
+// along openPath (item texts) are drawn open beside it.
+void ShootNextPrompt(PromptKind kind, const std::string& path, std::vector<std::u16string> openPath = {});
 // The failure reporter (set by the test main to ADD_FAILURE).
 void SetFailureReporter(std::function<void(const std::string&)> report);
 

@@ -3,6 +3,8 @@
 // results, a timer, a popup menu, scripted message boxes and screenshots.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <atomic>
 #include <thread>
 
@@ -146,6 +148,34 @@ TEST_F(UiTest, UnexpectedBoxIsRecordedAndCancelled) {
   EXPECT_EQ(MessageBoxW(nullptr, u"Surprise", u"T", MB_YESNO), IDCANCEL);
   ASSERT_EQ(zt::Unexpected().size(), 1u);
   zt::Reset();
+}
+
+// Pictures of prompts: a scripted box and a menu with its submenu drawn open beside it.
+TEST_F(UiTest, PromptPicturesShowTheBoxAndTheOpenedSubmenu) {
+  const std::string box = zltest::TempDir() + "/box.png", top = zltest::TempDir() + "/top.png",
+                    open = zltest::TempDir() + "/open.png";
+  zt::ExpectMessageBox(IDOK);
+  zt::ShootNextPrompt(zt::PromptKind::MessageBox, box);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Version : 1.0", u"Orvanel", MB_OK), IDOK);
+  QImage boxImage(QString::fromStdString(box));
+  EXPECT_FALSE(boxImage.isNull());
+
+  HMENU menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenuW(sub, MF_STRING, 2, u"A rather long item of the submenu");
+  AppendMenuW(menu, MF_STRING, 1, u"First");
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), u"More");
+  for (const std::string& path : {top, open}) {
+    zt::ExpectMenu(0);
+    zt::ShootNextPrompt(zt::PromptKind::PopupMenu, path, path == open ? std::vector<std::u16string>{u"More"}
+                                                                       : std::vector<std::u16string>{});
+    EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 0, 0, 0, nullptr, nullptr), 0);
+  }
+  DestroyMenu(menu);
+  QImage topImage(QString::fromStdString(top)), openImage(QString::fromStdString(open));
+  ASSERT_FALSE(topImage.isNull());
+  EXPECT_GT(openImage.width(), topImage.width()) << "the submenu beside the menu";
+  zt::PumpFor(10);
 }
 
 // Layout in dialog units: the same template at 96 and 144 DPI, left to right and mirrored.

@@ -29,12 +29,15 @@ struct Variant {
 };
 
 using Builder = std::function<std::unique_ptr<CWnd>(const Variant&)>;
+// A prompt (menu or message box) instead of a window: saves its picture at the path.
+using PromptShooter = std::function<bool(const Variant&, const std::string& png)>;
 
 struct Screen {
   std::string name;       // file names: letters, digits, '-'
   std::string title;      // the index page's heading
   Builder build;
   bool resize = true;     // also shoot it grown by a quarter
+  PromptShooter shoot{};  // set: a prompt, shot by this instead of build
 };
 
 bool Register(Screen s);
@@ -48,3 +51,14 @@ const std::vector<Screen>& All();
   const bool zlscreen_registered_##name = zlscreens::Register({#name, title, zlscreen_build_##name}); \
   }                                                                                             \
   static std::unique_ptr<CWnd> zlscreen_build_##name([[maybe_unused]] const zlscreens::Variant& v)
+
+// A prompt that a window shows, shot by the body:
+//   ZL_PROMPT_SCREEN(VersionBox, "Version box") { ... return saved; }   // v, png
+#define ZL_PROMPT_SCREEN(name, title)                                                              \
+  static bool zlscreen_shoot_##name(const zlscreens::Variant& v, const std::string& png);          \
+  namespace {                                                                                   \
+  const bool zlscreen_registered_##name =                                                        \
+      zlscreens::Register({#name, title, nullptr, false, zlscreen_shoot_##name});                \
+  }                                                                                             \
+  static bool zlscreen_shoot_##name([[maybe_unused]] const zlscreens::Variant& v,                 \
+                                    [[maybe_unused]] const std::string& png)

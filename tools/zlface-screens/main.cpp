@@ -83,6 +83,14 @@ int main(int argc, char** argv) {
         zlscreens::Variant v{rtl, dpi};
         zt::SetDpi(dpi);
         const std::string base = s.name + (rtl ? "-rtl-" : "-ltr-") + std::to_string(dpi);
+        if (s.shoot) {
+          const bool ok = s.shoot(v, out + "/" + base + ".png") && std::filesystem::exists(out + "/" + base + ".png");
+          html += "<figure>" + (ok ? "<img src=\"" + Html(base) + ".png\">" : std::string()) + "<figcaption>" +
+                  Html(base) + (ok ? "" : ": not shot") + "</figcaption></figure>";
+          ok ? ++shots : ++failures;
+          zt::PumpFor(20);
+          continue;
+        }
         std::unique_ptr<CWnd> w = s.build(v);
         if (!w || !::IsWindow(w->m_hWnd)) {
           std::fprintf(stderr, "zlface-screens: %s was not built\n", base.c_str());
