@@ -192,7 +192,6 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   BOOL LoginMatches(const CString& strID, const CString& strPassword) const;
   void StoreLogin(const CString& strID, const CString& strPassword, const CString& strHint);
   void ChangeLogin();
-  void OpenNetworkSettings();
   // Row menu 14 (nCommand 14: face images) and 15 (images and user data): the batch tool.
   void StartBatchImport(CDeviceInfo_Search* pEntry, int nCommand);
 

@@ -248,7 +248,7 @@ void CDlgCamSearch::OnBnClickedSetup() {
   CString logText;
   switch (choice.nCommand) {
     case SETUP_NETWORK:
-      OpenNetworkSettings();
+      OpenSearchSettings();  // its result does not matter
       logText = GetLangText(u"NetworkSetting", u"Network Setting");
       break;
     case SETUP_LOGIN:
@@ -324,7 +324,3 @@ void CDlgCamSearch::ChangeLogin() {
   if (change.DoModal() != IDOK) return;
   StoreLogin(change.m_strID, change.m_strPassword, change.m_strHint);
 }
-
-// The network search settings window comes with the network search; until then
-// the command shows nothing.
-void CDlgCamSearch::OpenNetworkSettings() {}

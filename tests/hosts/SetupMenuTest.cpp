@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DatabaseJob.h"
+#include "DlgCamSearchSetup.h"
 #include "DlgFirstLogin.h"
 #include "DlgLogin.h"
 #include "HostFileSecrets.h"
@@ -324,7 +325,16 @@ TEST_F(SetupMenuTest, HostWideCommandsAndTheirAccessLog) {
   EXPECT_EQ(ZLEnrollUI_SetAutoAnswer(-1, nullptr), runs + 2);
 
   // The network settings are logged whatever their window returned.
+  bool settingsShown = false;
+  zt::OnModal([&](HWND h) {
+    auto* settings = dynamic_cast<CDlgCamSearchSetup*>(CWnd::FromHandlePermanent(h));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->m_pSetting, &dlg.m_SearchSetting);
+    settingsShown = true;
+    settings->EndDialog(IDCANCEL);
+  });
   Choose({u"Network Setting"});
+  EXPECT_TRUE(settingsShown);
   EXPECT_EQ(g_accessLog, (std::vector<std::u16string>{
                              u"Orvanel-Settings-Alarm Event", u"Orvanel-Settings-DB Setting",
                              u"Orvanel-Settings-Access Time", u"Orvanel-Settings-Weekly Schedule",
