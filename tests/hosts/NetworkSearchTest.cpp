@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <mutex>
 #include <memory>
 
 #include "DlgCamSearchSetup.h"
@@ -330,6 +332,46 @@ TEST_F(NetworkSearchTest, SearchTakesTheChosenDeviceIntoTheList) {
   EXPECT_EQ(dlg.m_List.GetItemCount(), 1);
   dlg.DestroyWindow();
   setAnswers(nullptr, nullptr, 0);
+  ::FreeLibrary(ipcam);
+}
+
+// The stand-in's reply file, as the demo host scripts a search with it.
+TEST_F(NetworkSearchTest, StandInAnswersFromTheReplyFile) {
+  InstallSibling("IPCam");
+  HMODULE ipcam = ::LoadLibraryW(u"IPCam.dll");
+  ASSERT_TRUE(ipcam);
+  auto setInfo = reinterpret_cast<PFN_IPCam5SetInfo>(::GetProcAddress(ipcam, "IPCam5SetInfo"));
+  struct Collect : CHostSearchCallBack {
+    std::mutex mu;
+    std::vector<std::pair<strSearchReply, std::string>> got;
+    void OnDeviceFound(strSearchReply* r, strSearchReplyModel* m) override {
+      std::lock_guard<std::mutex> l(mu);
+      got.emplace_back(*r, m ? std::string(m->szModel, strnlen(m->szModel, sizeof m->szModel)) : "(none)");
+    }
+  } sink;
+  const std::string file = zltest::ModuleDir() + "/replies.txt";
+  const std::string longName(64, 'x');
+  std::ofstream(file) << "# comment\n613\t127.0.0.1\t8080\t001B2C3D4EAF\t" << longName << "\tZL-Ardent\n"
+                      << "615\t127.0.0.2\n"  // too few fields
+                      << "360\t127.0.0.3\t81\t000000000001\tPanel\n";
+  ::setenv("ZLFACE_IPCAM_SCRIPT", file.c_str(), 1);
+  strSearchRequest rq{};
+  rq.pCallback = &sink;
+  EXPECT_EQ(setInfo(0, 0, IPCAM_SEARCH_START, &rq), 1);
+  EXPECT_EQ(setInfo(0, 0, IPCAM_SEARCH_END, nullptr), 1);  // waits for the answers
+  ::setenv("ZLFACE_IPCAM_SCRIPT", (file + ".missing").c_str(), 1);
+  EXPECT_EQ(setInfo(0, 0, IPCAM_SEARCH_START, &rq), 0);
+  ::unsetenv("ZLFACE_IPCAM_SCRIPT");
+  ASSERT_EQ(sink.got.size(), 2u);
+  const strSearchReply& a = sink.got[0].first;
+  EXPECT_EQ(a.nModelCode, 613);
+  EXPECT_STREQ(a.szAddress, "127.0.0.1");
+  EXPECT_EQ(a.nPort, 8080);
+  EXPECT_EQ(a.byMac[5], 0xAF);
+  EXPECT_EQ(std::string(a.szName, sizeof a.szName), longName);
+  EXPECT_EQ(a.nFlags & SEARCH_REPLY_NAME_UTF8, SEARCH_REPLY_NAME_UTF8);
+  EXPECT_EQ(sink.got[0].second, "ZL-Ardent");
+  EXPECT_EQ(sink.got[1].second, "(none)");  // no model record
   ::FreeLibrary(ipcam);
 }
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -191,5 +192,10 @@ inline bool ClickControl(QWidget* window, int id) {
   b->click();
   return true;
 }
+
+// The network search from the device list (host mode 0): a fake FR server is found,
+// taken into the list and queried. next, when given, runs while the window is still
+// open, with the window and the found device; the window closes after it.
+bool DeviceSearch(Library& zl, const std::function<bool(QWidget* list, zlfake::FakeDevice& found)>& next = nullptr);
 
 }  // namespace demo
