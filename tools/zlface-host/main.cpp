@@ -2,10 +2,11 @@
 // libZLFace.so as a host application does, enrolls people into the fake
 // device through the enrollment connection exports, then exports its face
 // database and imports it into a second fake FR server through relayed
-// device commands. Last it opens the device-list window on three fake devices
+// device commands. Then it opens the device-list window on three fake devices
 // (types 3, 8 and 7, the panel switched off): on screen when there is a display
 // (closing it ends the demo; ZLFACE_DEMO_CLOSE_SECONDS closes it by itself), else
-// offscreen, saving a picture once the queries have settled.
+// offscreen, saving a picture once the queries have settled. Last it searches the
+// network from the device list (DemoSearch.cpp) and takes the fake FR server found.
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -301,6 +302,8 @@ int main(int argc, char** argv) {
   const bool transferred = ExportImport(zl, device, steps, done);
   ++steps;
   if (DeviceListWindow(zl)) ++done;
+  ++steps;
+  if (DeviceSearch(zl)) ++done;
   std::printf("zlface-host: %d of %d steps succeeded\n", done, steps);
 
   ::dlclose(zl.lib);
