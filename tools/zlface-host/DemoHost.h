@@ -193,6 +193,24 @@ inline bool ClickControl(QWidget* window, int id) {
   return true;
 }
 
+// Runs the device-list window through command 0x5B080002 (layout 3 records) until it
+// closes; true when the command was handled and the window ran.
+inline bool RunDeviceList(const Library& zl, int controlCenter, int count, strHostDevice3* hosts) {
+  ZLFACE_HANDLE h = zl.init(nullptr);
+  if (!h) return false;
+  strZLFace_OpenFRManagerEx open;
+  std::snprintf(open.szOperator, sizeof open.szOperator, "demo operator");
+  open.nControlCenter = controlCenter;
+  open.nLayout = 3;
+  open.nCount = count;
+  open.pHosts = hosts;
+  const int handled = zl.execute(h, &open);
+  zl.uninit(h);
+  std::printf("[%-10s] ZLFace_Execute(0x5B080002) -> %d, result %d (%s)\n", "window", handled, open.nResult,
+              handled == 1 && open.nResult == 0 ? "the window ran" : "FAILED");
+  return handled == 1 && open.nResult == 0;
+}
+
 // The network search from the device list (host mode 0): a fake FR server is found,
 // taken into the list and queried. next, when given, runs while the window is still
 // open, with the window and the found device; the window closes after it.

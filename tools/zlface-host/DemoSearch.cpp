@@ -188,20 +188,11 @@ bool DeviceSearch(Library& zl, const std::function<bool(QWidget*, zlfake::FakeDe
   });
   timer.start(100);
 
-  ZLFACE_HANDLE h = zl.init(nullptr);
-  if (!h) return false;
-  strZLFace_OpenFRManagerEx open;
-  std::snprintf(open.szOperator, sizeof open.szOperator, "demo operator");
-  open.nControlCenter = 0;
-  open.nLayout = 3;
-  open.nCount = 0;
-  open.pHosts = nullptr;
-  const int handled = zl.execute(h, &open);
-  zl.uninit(h);
+  const bool ran = RunDeviceList(zl, 0, 0, nullptr);
   timer.stop();
   ::unsetenv("ZLFACE_IPCAM_SCRIPT");
   std::filesystem::remove(script);
-  return handled == 1 && open.nResult == 0 && ok;
+  return ran && ok;
 }
 
 }  // namespace demo

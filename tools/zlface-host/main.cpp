@@ -181,22 +181,11 @@ bool DeviceListWindow(Library& zl) {
   });
   timer.start(250);
 
-  ZLFACE_HANDLE h = zl.init(nullptr);
-  if (!h) return false;
-  strZLFace_OpenFRManagerEx open;
-  std::snprintf(open.szOperator, sizeof open.szOperator, "demo operator");
-  open.nControlCenter = 1;
-  open.nLayout = 3;
-  open.nCount = 3;
-  open.pHosts = recs;
   std::printf("[%-10s] opening the device list (%s)\n", "window",
               offscreen ? "offscreen" : (closeMs ? "on screen, closing by itself" : "on screen: close it to end"));
-  const int handled = zl.execute(h, &open);
-  zl.uninit(h);
+  const bool ran = RunDeviceList(zl, 1, 3, recs);
   timer.stop();
-  std::printf("[%-10s] ZLFace_Execute(0x5B080002) -> %d, result %d (%s)\n", "window", handled, open.nResult,
-              open.nResult == 0 ? "the window ran" : "FAILED");
-  return handled == 1 && open.nResult == 0 && (!offscreen || shot);
+  return ran && (!offscreen || shot);
 }
 
 int main(int argc, char** argv) {
