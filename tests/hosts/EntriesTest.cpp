@@ -72,6 +72,8 @@ std::u16string Port(int port) {
   return std::u16string(s.begin(), s.end());
 }
 
+std::string AccessLog() { return zltest::ReadFile(zltest::CommonAppData() + "/Zelvantor/ZLAccessDB.log"); }
+
 std::u16string ItemText(HWND h, int id) {
   WCHAR buf[300] = {};
   ::GetDlgItemTextW(h, id, buf, 300);
@@ -357,8 +359,7 @@ TEST_F(EntriesTest, AddInVmsModeNumbersTheServerAndLogsIt) {
   EXPECT_EQ(g_reports[0].nServerNo, 1);
   EXPECT_STREQ(g_reports[0].szNewAddress, "10.0.0.6");
   Close(dlg);
-  const std::string log = zltest::ReadFile(zltest::CommonAppData() + "/Zelvantor/ZLAccessDB.log");
-  EXPECT_NE(log.find("Orvanel-Add Host : Gate(127.0.0.1)"), std::string::npos);
+  EXPECT_NE(AccessLog().find("Orvanel-Add Host : Gate(127.0.0.1)"), std::string::npos);
 }
 
 TEST_F(EntriesTest, AllocateServerNumber) {
@@ -488,6 +489,38 @@ TEST_F(EntriesTest, ReconnectQueriesTheEntryAgain) {
   dlg.DestroyWindow();
 }
 
+TEST_F(EntriesTest, BatchCommandsStartTheToolInTheirOwnMode) {
+  zlfake::FakeDevice server(3);
+  ASSERT_TRUE(server.Start());
+  CDlgCamSearch dlg(IDD_DLG_CAMSEARCH);
+  dlg.m_nHostMode = 3;
+  AddEntry(dlg, 3, u"x", server.Port());
+  Open(dlg);
+  // The tool's pickers are cancelled; the menu takes the scripted command.
+  zt::SetResponder([](const zt::Prompt& p, zt::Answer& a) {
+    if (p.kind == zt::PromptKind::PopupMenu) return false;
+    a.result = IDCANCEL;
+    return true;
+  });
+  struct Case {
+    UINT command;
+    zt::PromptKind picker;  // images come from a folder, a text list from a file
+  };
+  for (Case c : {Case{14, zt::PromptKind::Folder}, Case{15, zt::PromptKind::FileOpen}}) {
+    SCOPED_TRACE(c.command);
+    const size_t before = zt::Prompts().size();
+    ASSERT_TRUE(RightClickRow(dlg, 0, c.command));
+    ASSERT_TRUE(zt::PumpUntil([&] {
+      for (size_t i = before; i < zt::Prompts().size(); ++i)
+        if (zt::Prompts()[i].kind == c.picker) return true;
+      return false;
+    }));
+    ASSERT_TRUE(zt::PumpUntil([&] { return !dlg.m_pToolWnd && dlg.IsWindowEnabled(); }));
+  }
+  zt::SetResponder(nullptr);
+  dlg.DestroyWindow();
+}
+
 TEST_F(EntriesTest, EditChangesCellsAndReconnectsOnlyWhenTheConnectionChanged) {
   zlfake::FakeDevice server(3);
   ASSERT_TRUE(server.Start());
@@ -605,8 +638,7 @@ TEST_F(EntriesTest, RemoveAsksThenReportsAndLogs) {
   EXPECT_STREQ(g_reports[0].szPort, "1");
   EXPECT_STREQ(g_reports[0].szNewAddress, "");
   Close(dlg);
-  const std::string log = zltest::ReadFile(zltest::CommonAppData() + "/Zelvantor/ZLAccessDB.log");
-  EXPECT_NE(log.find("Orvanel-Remove Selected Host : srv(10.0.0.5)"), std::string::npos);
+  EXPECT_NE(AccessLog().find("Orvanel-Remove Selected Host : srv(10.0.0.5)"), std::string::npos);
 }
 
 TEST_F(EntriesTest, RemoveAndSyncFollowTheSelection) {
