@@ -307,6 +307,8 @@ void CDlgCamSearch::OnBnClickedRemove() {
     if (IsFrServer(e->nDeviceType)) ReportServerSetting(1, e->m_nServerNo, *e, nullptr);
     WriteAccessLog(HostLogLine(u"RemoveHost", u"Remove Selected Host", *e));
   }
+  if (m_pTransferEntry == e) m_pTransferEntry = nullptr;
+  if (m_pToolEntry == e) m_pToolEntry = nullptr;
   {
     CHostListLock lock(m_hHostListMutex);
     if (POSITION pos = m_HostList.Find(e)) m_HostList.RemoveAt(pos);

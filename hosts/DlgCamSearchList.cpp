@@ -263,6 +263,7 @@ LRESULT CDlgCamSearch::OnListUpdate(WPARAM wParam, LPARAM) {
       }
       m_List.SetRedraw(TRUE);
       m_List.Invalidate();
+      if (wParam != LIST_UPDATE_REFRESH) UpdateEntryButtons();  // Sync counts the new rows
       return 0;
     }
     case LIST_UPDATE_TOOL_END: {

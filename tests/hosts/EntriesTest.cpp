@@ -672,6 +672,10 @@ TEST_F(EntriesTest, RemoveAndSyncFollowTheSelection) {
   EXPECT_TRUE(dlg.m_List.GetItemState(2, LVIS_SELECTED));
   EXPECT_FALSE(dlg.m_btnSync.IsWindowEnabled());
   EXPECT_TRUE(dlg.m_btnRemove.IsWindowEnabled());
+  // A second entry of the selected row's type joins the list.
+  AddEntry(dlg, 8, u"y", 1, "10.0.0.6", "");
+  dlg.SendMessage(WM_DEVICE_LIST_UPDATE, LIST_UPDATE_PLACE, 0);
+  EXPECT_TRUE(dlg.m_btnSync.IsWindowEnabled());
   dlg.DestroyWindow();
 }
 
