@@ -178,6 +178,27 @@ TEST_F(OpenFromListTest, GroupUpdateGoesToTheReadyDevicesTheFlagsName) {
   EXPECT_FALSE(server->GetStore().groups.empty());
 }
 
+TEST_F(OpenFromListTest, GroupUpdateLeavesTheHostListFreeWhileADeviceStalls) {
+  auto server = enrolltest::StartDevice(3, 0);
+  Add(3, u"Server", server.get());
+  ASSERT_TRUE(dlg.Create(IDD_DLG_CAMSEARCH, nullptr));
+  ASSERT_TRUE(AllReady(Entries(dlg)));
+  server->ClearRequests();
+  zlfake::Fault stall;
+  stall.stall = true;
+  server->SetFault(stall);
+  dlg.m_bUpdateServerGroups = TRUE;
+  dlg.m_bUpdateCameraGroups = FALSE;
+  dlg.StartLoading(u"Update Group");
+  ::SetEvent(dlg.m_hWorkerEvents[3]);
+  ASSERT_TRUE(zt::PumpUntil([&] { return server->RequestCount() > 0; }));
+  // The worker waits on the device; the list can be had meanwhile.
+  EXPECT_EQ(::WaitForSingleObject(dlg.m_hHostListMutex, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+  ::ReleaseMutex(dlg.m_hHostListMutex);
+  server->Stop();
+  EXPECT_TRUE(zt::PumpUntil([&] { return dlg.IsWindowEnabled() && !dlg.m_pLoading; }, 20000));
+}
+
 TEST_F(OpenFromListTest, SyncModelMenu) {
   struct Case {
     const char* what;
