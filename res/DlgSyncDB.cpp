@@ -39,10 +39,10 @@ void ChosenMark(HDC dc, int cx, int cy) {
 
 ZL_RESOURCES(DlgSyncDB) {
   Layout(4007, 4100, 300, 210, u"Face Database Synchronization")
-      .Place(7, 8, 260, 9, Label(4023, u"Static"))
+      .Place(7, 8, 260, 9, Label(4023, u"Source Camera"))
       .Place(7, 19, 262, 14, DropList(4022, 120))
       .Place(273, 16, 20, 18, Push(4027, u"", BS_PUSHBUTTON))
-      .Place(7, 42, 260, 9, Label(4024, u"Static"))
+      .Place(7, 42, 260, 9, Label(4024, u"Sync Camera"))
       .Place(7, 53, 286, 128, Report(4021))
       .Buttons({Push(4025, u"Sync Data")}, 70, 16)
       .Register();

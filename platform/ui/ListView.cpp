@@ -113,6 +113,18 @@ struct ListClass : ClassProc {
     return l ? l : images[large ? LVSIL_SMALL : LVSIL_NORMAL];
   }
 
+  // List view: every item is as wide as the column and as tall as its image, the
+  // name beside the image.
+  void FitListGrid(Window* w) {
+    if (!icons || (w->style & LVS_TYPEMASK) != LVS_LIST) return;
+    int cx = 16, cy = 16;
+    if (HIMAGELIST l = ShownImages(w)) ImageList_GetIconSize(l, &cx, &cy);
+    icons->setIconSize(QSize(ToQt(cx), ToQt(cy)));
+    if (cols < 1) return;
+    const int height = std::max(ToQt(cy), QFontMetrics(icons->font()).height()) + 4;
+    icons->setGridSize(QSize(std::max(t->columnWidth(0), ToQt(cx) + 4), height));
+  }
+
   // Owner data: text and image come from the parent each time a cell is painted, so a
   // parent that reuses one image slot for every item shows each item's own picture.
   QString DispText(Window* w, int item, int sub, int* image = nullptr) {
@@ -625,6 +637,7 @@ int CListCtrl::InsertColumn(int col, const LVCOLUMN* column) {
     t->setColumnWidth(col, ToQt((column->mask & LVCF_WIDTH) ? column->cx : 100));
     t->setProperty(("align" + std::to_string(col)).c_str(), static_cast<int>(a));
     lc->notifyOff = false;
+    lc->FitListGrid(Get(m_hWnd));
     return col;
   });
 }
@@ -694,6 +707,7 @@ BOOL CListCtrl::SetColumnWidth(int col, int cx) {
     if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) lc->t->resizeColumnToContents(col);
     else lc->t->setColumnWidth(col, ToQt(cx));
     lc->notifyOff = false;
+    lc->FitListGrid(Get(m_hWnd));
     return TRUE;
   });
 }
@@ -854,10 +868,11 @@ CImageList* CListCtrl::SetImageList(CImageList* list, int type) {
     int cx = 16, cy = 16;
     if (list) ImageList_GetIconSize(list->m_hImageList, &cx, &cy);
     if (list && (type == LVSIL_SMALL || !lc->icons)) lc->t->setIconSize(QSize(ToQt(cx), ToQt(cy)));
-    if (list && lc->icons && type == LVSIL_NORMAL) {
+    if (list && lc->icons && type == LVSIL_NORMAL && (Get(m_hWnd)->style & LVS_TYPEMASK) != LVS_LIST) {
       lc->icons->setIconSize(QSize(ToQt(cx), ToQt(cy)));
       lc->icons->setGridSize(QSize(ToQt(cx) + 8, ToQt(cy) + QFontMetrics(lc->icons->font()).height() + 8));
     }
+    lc->FitListGrid(Get(m_hWnd));
     for (int r = 0; r < lc->Count(); ++r) {
       QTreeWidgetItem* it = lc->Item(r);
       for (int c = 0; c < std::max(1, lc->Columns()); ++c) if (it->data(c, kImageRole).isValid()) lc->SetImage(it, c, it->data(c, kImageRole).toInt());

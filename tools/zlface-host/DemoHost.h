@@ -216,4 +216,7 @@ inline bool RunDeviceList(const Library& zl, int controlCenter, int count, strHo
 // open, with the window and the found device; the window closes after it.
 bool DeviceSearch(Library& zl, const std::function<bool(QWidget* list, zlfake::FakeDevice& found)>& next = nullptr);
 
+// A whole-database copy between two fake devices through ZLFace_SyncDB (DemoSync.cpp).
+bool SyncWindow(Library& zl);
+
 }  // namespace demo

@@ -293,6 +293,7 @@ int main(int argc, char** argv) {
   if (DeviceListWindow(zl)) ++done;
   ++steps;
   if (DeviceSearch(zl)) ++done;
+  if (++steps; SyncWindow(zl)) ++done;  // last: the copy through the synchronization window
   std::printf("zlface-host: %d of %d steps succeeded\n", done, steps);
 
   ::dlclose(zl.lib);
