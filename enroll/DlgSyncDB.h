@@ -182,6 +182,11 @@ class CDlgSyncDB : public CDialog {
   std::condition_variable m_queryIdle;
   int m_nQueriesInFlight;
   std::shared_ptr<CLanguage> m_language;  // kept while the window lives
+  // The progress text of a chosen-people copy: shown at most every 100 ms, a text
+  // that came sooner waits for the next animation step.
+  CString m_strProgress;
+  ULONGLONG m_nProgressShown = 0;
+  bool m_bProgressPending = false;
 };
 
 // The synchronization window that initialized last and is not yet destroyed.

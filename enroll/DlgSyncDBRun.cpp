@@ -188,10 +188,17 @@ LRESULT CDlgSyncDB::OnSyncProgress(WPARAM wParam, LPARAM lParam) {
         CString strText;
         strText.Format(u"%s : %s(%d/%d)", GetLangText(u"Updateuser", u"Update user").GetString(),
                        p->m_strName.GetString(), p->m_nOrdinal, m_nChosenCount);
-        m_pLoading->SetMessage(strText);
+        m_strProgress = strText;
+        const ULONGLONG now = ::GetTickCount64();
+        m_bProgressPending = now - m_nProgressShown < 100;
+        if (!m_bProgressPending) {
+          m_pLoading->SetMessage(strText);
+          m_nProgressShown = now;
+        }
       }
       return 0;
     case SYNC_STOP_CONFIRMED:
+      m_bProgressPending = false;
       if (m_pLoading) m_pLoading->SetMessage(GetLangText(u"StopSynchronizing", u"Stop synchronizing"));
       return 0;
     default:
@@ -199,6 +206,7 @@ LRESULT CDlgSyncDB::OnSyncProgress(WPARAM wParam, LPARAM lParam) {
   }
 
   KillTimer(kAnimationTimer);
+  m_bProgressPending = false;
   if (m_pLoading) {
     if (m_pLoading->GetSafeHwnd()) m_pLoading->DestroyWindow();
     delete m_pLoading;
@@ -249,6 +257,13 @@ LRESULT CDlgSyncDB::OnSyncProgress(WPARAM wParam, LPARAM lParam) {
 }
 
 void CDlgSyncDB::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == kAnimationTimer && m_pLoading) m_pLoading->StepAnimation();
+  if (nIDEvent == kAnimationTimer && m_pLoading) {
+    if (m_bProgressPending) {
+      m_pLoading->SetMessage(m_strProgress);
+      m_nProgressShown = ::GetTickCount64();
+      m_bProgressPending = false;
+    }
+    m_pLoading->StepAnimation();
+  }
   CDialog::OnTimer(nIDEvent);
 }

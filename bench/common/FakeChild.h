@@ -24,7 +24,9 @@ struct Child {
 // With people > 0 it serves their archive (one face of faceBytes each, 50 KB unless
 // given) as prepared bytes, and lists them too when keepPeople is set; with 0 it loads
 // what is imported. The child ends when the Child goes.
-inline bool StartChild(int people, Child& c, size_t faceBytes = 50 * 1024, bool keepPeople = false) {
+// With a face given, every person gets those bytes as the face.
+inline bool StartChild(int people, Child& c, size_t faceBytes = 50 * 1024, bool keepPeople = false,
+                       const std::string& givenFace = std::string()) {
   int toParent[2], toChild[2];
   if (pipe(toParent) != 0 || pipe(toChild) != 0) return false;
   c.pid = fork();
@@ -41,6 +43,7 @@ inline bool StartChild(int people, Child& c, size_t faceBytes = 50 * 1024, bool 
       for (char& b : face) b = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
       face[0] = '\xff';
       face[1] = '\xd8';
+      if (!givenFace.empty()) face = givenFace;
       std::string b64 = zlfake::Base64Encode(face);
       for (int i = 1; i <= people; ++i) {
         zlfake::Person p;

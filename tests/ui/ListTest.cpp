@@ -137,6 +137,35 @@ TEST_F(ListTest, ListViewFillsAColumnThenTheNext) {
   dlg.DestroyWindow();
 }
 
+// A list view with large images (the face selection's thumbnails): each item is as wide
+// as the column, its name beside the image.
+TEST_F(ListTest, ListViewItemsTakeTheColumnWidthWithTheNameBesideTheImage) {
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(7301u));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_LIST, CRect(4, 4, 404, 204), &dlg, 400));
+  CImageList images;
+  images.Create(48, 48, ILC_COLOR32, 1, 1);
+  images.Add(SolidIcon(48, RGB(0, 0, 200)));
+  list.SetImageList(&images, LVSIL_SMALL);
+  list.SetImageList(&images, LVSIL_NORMAL);
+  list.InsertColumn(0, u"Column 1", LVCFMT_LEFT, 150);
+  for (int i = 0; i < 4; ++i) list.InsertItem(i, u"Maria Santos", 0);
+  dlg.ShowWindow(SW_SHOW);
+  zt::PumpFor(50);
+  CRect bounds, icon, label;
+  ASSERT_TRUE(list.GetItemRect(0, &bounds, LVIR_BOUNDS));
+  ASSERT_TRUE(list.GetItemRect(0, &icon, LVIR_ICON));
+  ASSERT_TRUE(list.GetItemRect(0, &label, LVIR_LABEL));
+  EXPECT_EQ(bounds.Width(), 150);
+  EXPECT_GE(bounds.Height(), 48);
+  EXPECT_GE(label.left, icon.right - 1);
+  EXPECT_LE(label.right, bounds.right);
+  EXPECT_GT(label.Width(), 60);  // room for the name
+  list.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
 // A list that colours cells through custom draw (as the device list does) shows its
 // selected row in the selection colours, with or without grid lines.
 class CCellColours : public CListCtrl {
