@@ -19,10 +19,11 @@ namespace {
 
 std::string ScreensDir() {
   const char* env = ::getenv("ZLFACE_SCREENS");
-  std::string dir = env && *env ? env : "/work/screens";
+  // The test's own folder takes the pictures unless ZLFACE_SCREENS names another.
+  if (!env || !*env) return zltest::TempDir();
+  std::string dir = env;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  // Where the screens folder cannot be written, the test's own folder takes the pictures.
   if (::access(dir.c_str(), W_OK) != 0) return zltest::TempDir();
   return dir;
 }

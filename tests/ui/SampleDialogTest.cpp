@@ -208,7 +208,6 @@ TEST_F(UiTest, DialogUnitsScaleWithDpiAndRtlMirrorsPositions) {
     EXPECT_GT(okClient.left, client.Width() / 2) << s.name;
     std::string file = zltest::TempDir() + "/ui-" + s.name + ".png";
     EXPECT_TRUE(zt::SaveWindowPng(dlg.m_hWnd, file));
-    zt::SaveWindowPng(dlg.m_hWnd, std::string("/work/screens/ui-") + s.name + ".png");
     dlg.DestroyWindow();
   }
 }
