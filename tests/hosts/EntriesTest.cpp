@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "DlgConnectInfo.h"
+#include "DlgLoading.h"
 #include "FakeDevice.h"
 #include "HostsTestUtil.h"
 
@@ -676,6 +677,26 @@ TEST_F(EntriesTest, RemoveAndSyncFollowTheSelection) {
   AddEntry(dlg, 8, u"y", 1, "10.0.0.6", "");
   dlg.SendMessage(WM_DEVICE_LIST_UPDATE, LIST_UPDATE_PLACE, 0);
   EXPECT_TRUE(dlg.m_btnSync.IsWindowEnabled());
+  dlg.DestroyWindow();
+}
+
+TEST_F(EntriesTest, LoadingTimerNamesTheDownloadAfterFiveSeconds) {
+  CDlgCamSearch dlg(IDD_DLG_CAMSEARCH);
+  dlg.m_nHostMode = 3;
+  Open(dlg);
+  dlg.StartLoading(u"Export Data");
+  ASSERT_TRUE(dlg.m_pLoading && dlg.m_nLoadingTimer);
+  struct Case {
+    DWORD agoMs;  // 0: no preparation tick
+    const char16_t* text;
+  };
+  for (Case c : {Case{0, u"Export Data"}, Case{1000, u"Export Data"}, Case{6000, u"Export Data - Download"}}) {
+    SCOPED_TRACE(c.agoMs);
+    dlg.m_pLoading->SetMessage(u"Export Data");
+    dlg.m_dwPrepareTick = c.agoMs ? ::GetTickCount() - c.agoMs : 0;
+    dlg.SendMessage(WM_TIMER, dlg.m_nLoadingTimer, 0);
+    EXPECT_EQ(dlg.m_pLoading->m_strMessage, CString(c.text));
+  }
   dlg.DestroyWindow();
 }
 
