@@ -10,11 +10,11 @@ ZL_RESOURCES(DlgFaceIO) {
       .Row(10, {{Radio(1005, u"Export Face Name List"), 0}})
       .Row(10, {{Radio(4059, u"Import Card List"), 0}})
       .Down(2)
-      .Row(12, {{Label(4043, u"IP"), 44}, {Edit(1000), 0}})
-      .Row(12, {{Label(4044, u"Port"), 44}, {Edit(1001, ES_NUMBER), 40}, {Gap(), 0}})
-      .Row(12, {{Label(4045, u"ID"), 44}, {Edit(1002), 0}})
-      .Row(12, {{Label(4046, u"Password"), 44}, {Password(1003), 0}})
-      .Row(12, {{Label(4042, u"Enroll Camera"), 44}, {DropList(4041, 80), 0}})
+      .Row(12, {{Label(4043, u"IP"), 56}, {Edit(1000), 0}})
+      .Row(12, {{Label(4044, u"Port"), 56}, {Edit(1001, ES_NUMBER), 40}, {Gap(), 0}})
+      .Row(12, {{Label(4045, u"ID"), 56}, {Edit(1002), 0}})
+      .Row(12, {{Label(4046, u"Password"), 56}, {Password(1003), 0}})
+      .Row(12, {{Label(4042, u"Enroll Camera"), 56}, {DropList(4041, 80), 0}})
       .Buttons({DefPush(3, u"Execute"), Push(4, u"Cancel")})
       .Register();
 }
