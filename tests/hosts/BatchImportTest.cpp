@@ -287,7 +287,9 @@ TEST_F(BatchImportTest, RunEndings) {
     const bool boxShown = !prompts.empty() && prompts.back().kind == zt::PromptKind::MessageBox &&
                           prompts.back().style == MB_OK;
     EXPECT_EQ(boxShown, c.box != nullptr);
-    if (c.box && boxShown) EXPECT_EQ(prompts.back().text, c.box);
+    if (c.box && boxShown) {
+      EXPECT_EQ(prompts.back().text, c.box);
+    }
     if (c.results) {
       EXPECT_TRUE(zt::PumpUntil([&] { return Lists(dev) == lists + c.lists; })) << "the entry is read again";
     } else {

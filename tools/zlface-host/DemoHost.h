@@ -219,4 +219,8 @@ bool DeviceSearch(Library& zl, const std::function<bool(QWidget* list, zlfake::F
 // A whole-database copy between two fake devices through ZLFace_SyncDB (DemoSync.cpp).
 bool SyncWindow(Library& zl);
 
+// A batch import from a folder of tagged photos into the device of the list's row of
+// that name, through the row menu, while the list is open (DemoBatch.cpp).
+bool BatchImportInto(QWidget* list, zlfake::FakeDevice& device, const QString& rowName);
+
 }  // namespace demo

@@ -5,8 +5,9 @@
 // device commands. Then it opens the device-list window on three fake devices
 // (types 3, 8 and 7, the panel switched off): on screen when there is a display
 // (closing it ends the demo; ZLFACE_DEMO_CLOSE_SECONDS closes it by itself), else
-// offscreen, saving a picture once the queries have settled. Last it searches the
-// network from the device list (DemoSearch.cpp) and takes the fake FR server found.
+// offscreen, saving a picture once the queries have settled. Then it searches the
+// network from the device list (DemoSearch.cpp), takes the fake FR server found and
+// batch-imports a folder of tagged photos into it (DemoBatch.cpp).
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -292,7 +293,13 @@ int main(int argc, char** argv) {
   ++steps;
   if (DeviceListWindow(zl)) ++done;
   ++steps;
-  if (DeviceSearch(zl)) ++done;
+  bool imported = false;
+  if (DeviceSearch(zl, [&imported](QWidget* list, zlfake::FakeDevice& found) {
+        return imported = BatchImportInto(list, found, QStringLiteral("Demo FR server"));
+      }))
+    ++done;
+  ++steps;
+  done += imported;
   if (++steps; SyncWindow(zl)) ++done;  // last: the copy through the synchronization window
   std::printf("zlface-host: %d of %d steps succeeded\n", done, steps);
 
