@@ -79,6 +79,9 @@ class CDeviceInfo_Search : public CDeviceInfo {
   std::atomic<int> m_nCount{-1}; // enrolled faces, -1 unknown
   CFaceCmdParser* m_pConnection = nullptr;   // owned
   strDeviceVersionInfo m_VersionInfo{};      // types 3, 7 and 8: filled by the query
+  // The state and count its row shows (the window's thread only).
+  int m_nListedState = kNotListed, m_nListedCount = kNotListed;
+  static constexpr int kNotListed = -100;
 
  private:
   void PostState();

@@ -83,6 +83,8 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   // List contents.
   void InitListColumns();
   int GetInsertPosition(int nDeviceType, int nTargetId);
+  // The same over the rows' entries (NULL for header rows).
+  static int InsertPosition(const std::vector<CDeviceInfo_Search*>& rows, int nDeviceType, int nTargetId);
   static CString StateText(int nState, int nCount);
   static CString HostTypeText(int nDeviceType, const CString& strModel);
   static int TypeImage(int nDeviceType);
@@ -153,7 +155,12 @@ class CDlgCamSearch : public CDialog, public CHostSearchCallBack, public ZL_CMD_
   void PreSubclassWindow() override {}
   void LayoutControls();
   void PlaceNewEntries();
-  void RefreshStates();
+  // Shows the entries' states: every row, or only the rows whose entry changed since
+  // it was last shown.
+  void RefreshStates(bool bAllRows);
+  // True when a placed entry's state or count differs from what its row shows.
+  bool StatesChanged() const;
+  std::vector<CDeviceInfo_Search*> RowEntries();
   void TakeOverFoundDevices();
   void StopLoading();
 

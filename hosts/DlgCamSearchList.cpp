@@ -5,6 +5,8 @@
 #include "DlgLoading.h"
 #include "LanguageFrame.h"
 
+#include <algorithm>
+
 #ifndef LVS_EX_FLATSB
 #define LVS_EX_FLATSB 0x00000100
 #endif
@@ -107,6 +109,17 @@ void CDlgCamSearch::InitListColumns() {
 }
 
 int CDlgCamSearch::GetInsertPosition(int nDeviceType, int nTargetId) {
+  return InsertPosition(RowEntries(), nDeviceType, nTargetId);
+}
+
+std::vector<CDeviceInfo_Search*> CDlgCamSearch::RowEntries() {
+  std::vector<CDeviceInfo_Search*> rows(static_cast<size_t>(std::max(0, m_List.GetItemCount())));
+  for (size_t row = 0; row < rows.size(); ++row)
+    rows[row] = reinterpret_cast<CDeviceInfo_Search*>(m_List.GetItemData(static_cast<int>(row)));
+  return rows;
+}
+
+int CDlgCamSearch::InsertPosition(const std::vector<CDeviceInfo_Search*>& rows, int nDeviceType, int nTargetId) {
   static const int kOrder[] = {9, 3, 5, 8, 1, 4, 7, 10};
   constexpr int kGroups = 8;
   int group = 0;
@@ -115,9 +128,7 @@ int CDlgCamSearch::GetInsertPosition(int nDeviceType, int nTargetId) {
   int seen[kGroups];
   for (int& s : seen) s = -1;
   int counted = 0;
-  const int rows = m_List.GetItemCount();
-  for (int row = 0; row < rows; ++row) {
-    auto* e = reinterpret_cast<CDeviceInfo_Search*>(m_List.GetItemData(row));
+  for (const CDeviceInfo_Search* e : rows) {
     if (!e || e->m_HostLink.nTargetId != nTargetId) continue;
     int g = 0;
     for (int k = 0; k < kGroups; ++k)
@@ -135,8 +146,14 @@ void CDlgCamSearch::PlaceNewEntries() {
   int lastHeaderRow = -1;
   int lastTarget = -1;
   bool haveHeader = false;
-  auto addHeader = [this](int row, const CString& text, int image) {
+  // The entries of the rows, kept beside the list during the pass (one read of the list).
+  std::vector<CDeviceInfo_Search*> rows = RowEntries();
+  auto noteRow = [&rows](int at, CDeviceInfo_Search* e) {
+    if (at >= 0 && static_cast<size_t>(at) <= rows.size()) rows.insert(rows.begin() + at, e);
+  };
+  auto addHeader = [this, &noteRow](int row, const CString& text, int image) {
     const int at = m_List.InsertItem(LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM, row, u"", 0, 0, image, 0);
+    noteRow(at, nullptr);
     if (at >= 0 && m_nColName > 0) m_List.SetItemText(at, m_nColName, text);
     for (int col = 1; col < m_nColumnCount; ++col) {
       m_List.m_arrCellColors.Add(strCellColor{kHeaderColor, at, col});
@@ -162,12 +179,14 @@ void CDlgCamSearch::PlaceNewEntries() {
         lastTarget = e->m_HostLink.nTargetId;
       }
       haveHeader = true;
-      row = GetInsertPosition(e->nDeviceType, lastTarget) + lastHeaderRow + 1;
+      row = InsertPosition(rows, e->nDeviceType, lastTarget) + lastHeaderRow + 1;
     } else {
-      row = GetInsertPosition(e->nDeviceType, -1);
+      row = InsertPosition(rows, e->nDeviceType, -1);
     }
     row = m_List.InsertItem(row, u"");
     if (row < 0) continue;
+    noteRow(row, e);
+    e->m_nListedState = e->m_nListedCount = CDeviceInfo_Search::kNotListed;
     if (m_nColName >= 0)
       m_List.SetItem(row, m_nColName, LVIF_TEXT | LVIF_IMAGE, e->m_strName, TypeImage(e->nDeviceType), 0, 0, 0);
     m_List.SetItemData(row, reinterpret_cast<DWORD_PTR>(e));
@@ -178,14 +197,27 @@ void CDlgCamSearch::PlaceNewEntries() {
   }
 }
 
-void CDlgCamSearch::RefreshStates() {
+bool CDlgCamSearch::StatesChanged() const {
+  if (m_nColFaces < 0) return false;
+  for (POSITION pos = m_HostList.GetHeadPosition(); pos;) {
+    const CDeviceInfo_Search* e = m_HostList.GetNext(pos);
+    if (e->m_bPlaced && (e->m_nState != e->m_nListedState || e->m_nCount != e->m_nListedCount)) return true;
+  }
+  return false;
+}
+
+void CDlgCamSearch::RefreshStates(bool bAllRows) {
   if (m_nColFaces < 0) return;
   const int rows = m_List.GetItemCount();
   for (int row = 0; row < rows; ++row) {
     auto* e = reinterpret_cast<CDeviceInfo_Search*>(m_List.GetItemData(row));
     if (!e) continue;
-    const CString text = StateText(e->m_nState, e->m_nCount);
+    const int state = e->m_nState, count = e->m_nCount;
+    if (!bAllRows && state == e->m_nListedState && count == e->m_nListedCount) continue;
+    const CString text = StateText(state, count);
     if (m_List.GetItemText(row, m_nColFaces) != text) m_List.SetItemText(row, m_nColFaces, text);
+    e->m_nListedState = state;
+    e->m_nListedCount = count;
   }
 }
 
@@ -255,11 +287,14 @@ LRESULT CDlgCamSearch::OnListUpdate(WPARAM wParam, LPARAM) {
     }
     case LIST_UPDATE_PLACE:
     case LIST_UPDATE_REFRESH: {
-      m_List.SetRedraw(FALSE);
       {
         CHostListLock lock(m_hHostListMutex);
+        // The state messages of a burst of queries share one pass: the first one shows
+        // every change so far and the others find nothing left to do.
+        if (wParam == LIST_UPDATE_REFRESH && !StatesChanged()) return 0;
+        m_List.SetRedraw(FALSE);
         if (wParam != LIST_UPDATE_REFRESH) PlaceNewEntries();
-        RefreshStates();
+        RefreshStates(wParam != LIST_UPDATE_REFRESH);
       }
       m_List.SetRedraw(TRUE);
       m_List.Invalidate();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -44,9 +45,13 @@ bool AllFinal(CDlgCamSearch& dlg) {
   return true;
 }
 
+// Per run: the times until every state was final (the first run starts the pool's
+// workers), and the probe's latencies over all runs.
+std::vector<double> g_finalMs, g_latencies;
+
 void BM_DeviceList200(benchmark::State& state) {
   static Devices devices;
-  std::vector<double> latencies;
+  std::vector<double>& latencies = g_latencies;
   for (auto _ : state) {
     auto dlg = std::make_unique<CDlgCamSearch>(IDD_DLG_CAMSEARCH);
     dlg->m_nHostMode = 3;
@@ -62,6 +67,7 @@ void BM_DeviceList200(benchmark::State& state) {
     }
     const auto start = Clock::now();
     dlg->Create(IDD_DLG_CAMSEARCH, nullptr);
+    state.counters["open_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     HWND h = dlg->m_hWnd;
     std::atomic<bool> done{false};
     std::thread probe([&] {
@@ -78,18 +84,18 @@ void BM_DeviceList200(benchmark::State& state) {
     zt::PumpUntil([&] { return false; }, 20);
     probe.join();
     state.SetIterationTime(ms / 1000.0);
+    g_finalMs.push_back(ms);
     state.counters["final_ms"] = ms;
     dlg->DestroyWindow();
   }
-  std::sort(latencies.begin(), latencies.end());
-  if (!latencies.empty()) {
-    state.counters["ui_p50_ms"] = latencies[latencies.size() / 2];
-    state.counters["ui_p99_ms"] = latencies[latencies.size() * 99 / 100];
-  }
-  // The pool grows while all its workers are busy: every entry's query runs at once.
-  state.counters["ideal_ms"] = kEntries * kDelayMs / static_cast<double>(kEntries);
 }
-BENCHMARK(BM_DeviceList200)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceList200)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
 }  // namespace
 
@@ -107,5 +113,16 @@ int main(int argc, char** argv) {
   });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (g_finalMs.empty()) return 0;
+  // The pool grows while all its workers are busy: every entry's query runs at once.
+  const double ideal = kEntries * kDelayMs / static_cast<double>(kEntries);
+  std::vector<double> lat = g_latencies;
+  std::sort(lat.begin(), lat.end());
+  const double p50 = lat.empty() ? 0 : lat[lat.size() / 2], p99 = lat.empty() ? 0 : lat[lat.size() * 99 / 100];
+  std::printf("device list: final %.1f ms median of %zu runs (first run %.1f ms), ideal %.1f ms; "
+              "window thread latency p50 %.2f ms, p99 %.2f ms over %zu probes\n",
+              Median(g_finalMs), g_finalMs.size(), g_finalMs.front(), ideal, p50, p99, lat.size());
+  std::printf("ratio device_list_final_vs_ideal %.3f target 1.500\n", Median(g_finalMs) / ideal);
+  std::printf("ratio device_list_ui_p99_vs_50ms %.3f target 1.000\n", p99 / 50.0);
   return 0;
 }
