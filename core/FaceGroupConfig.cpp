@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -78,21 +80,60 @@ bool StartsWith(const std::vector<char>& data, const char* sig, size_t n) {
   return data.size() >= n && std::memcmp(data.data(), sig, n) == 0;
 }
 
-// The group file's text, read once (an ANSI or UTF-8 file is converted first). A
-// missing file gives an empty text; false when the file cannot be read as UTF-16.
-bool ReadGroupFile(const CString& strPath, CIniText* pIni) {
+// The whole file into UTF-16 units (an odd last byte is kept in the byte count).
+bool ReadWholeText(const std::string& path, std::u16string* pOut, size_t* pBytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  // Read straight into the text; a file that grows meanwhile is read to its end.
+  size_t cap = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 2 : 65536;
+  std::u16string text((cap + 1) / 2, u'\0');
+  size_t got = 0;
+  bool ok = true;
+  for (;;) {
+    if (got == text.size() * 2) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, reinterpret_cast<char*>(text.data()) + got, text.size() * 2 - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (!ok) return false;
+  text.resize(got / 2);
+  if constexpr (std::endian::native == std::endian::big)
+    for (char16_t& c : text) c = static_cast<char16_t>((c >> 8) | (c << 8));
+  pOut->swap(text);
+  *pBytes = got;
+  return true;
+}
+
+// The group file's text, read once (an ANSI or UTF-8 file is converted first); its
+// lines start at *pFrom, after the signature. A missing file gives an empty text;
+// false when the file cannot be read as UTF-16.
+bool ReadGroupText(const CString& strPath, std::u16string* pText, size_t* pFrom) {
   const std::string path = Utf8FromWide(strPath);
-  std::vector<char> data;
-  if (!ReadWholeFile(path, &data)) {
+  size_t bytes = 0;
+  pText->clear();
+  *pFrom = 0;
+  if (!ReadWholeText(path, pText, &bytes)) {
     if (errno != ENOENT) return false;
-    pIni->Parse(nullptr, 0);
+    pText->clear();
     return true;
   }
-  if (!StartsWith(data, "\xFF\xFE", 2)) {
-    if (!ConvertIniToUnicode(strPath) || !ReadWholeFile(path, &data) || !StartsWith(data, "\xFF\xFE", 2))
+  if (bytes < 2 || (*pText)[0] != 0xFEFF) {
+    if (!ConvertIniToUnicode(strPath) || !ReadWholeText(path, pText, &bytes) || bytes < 2 || (*pText)[0] != 0xFEFF)
       return false;
   }
-  pIni->Parse(reinterpret_cast<const BYTE*>(data.data()) + 2, data.size() - 2);
+  *pFrom = 1;
+  return true;
+}
+
+bool ReadGroupFile(const CString& strPath, CIniText* pIni) {
+  std::u16string text;
+  size_t from = 0;
+  if (!ReadGroupText(strPath, &text, &from)) return false;
+  pIni->Parse(std::move(text), from);
   return true;
 }
 
@@ -138,10 +179,20 @@ int ProfileInt(bool bFound, std::u16string_view v, int nDefault) {
   return static_cast<int>(static_cast<UINT>(neg ? -n : n));
 }
 
-std::u16string IntText(long long v) {
-  const std::string digits = std::to_string(v);
-  return std::u16string(digits.begin(), digits.end());
-}
+// A decimal number without an allocation.
+struct IntText {
+  char16_t buf[24];
+  size_t len = 0;
+  explicit IntText(long long v) {
+    char16_t digits[24];
+    int m = 0;
+    unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do digits[m++] = static_cast<char16_t>(u'0' + u % 10); while ((u /= 10) != 0);
+    if (v < 0) buf[len++] = u'-';
+    while (m > 0) buf[len++] = digits[--m];
+  }
+  std::u16string_view View() const { return std::u16string_view(buf, len); }
+};
 
 std::u16string_view View(const CString& s) { return std::u16string_view(s.GetString(), static_cast<size_t>(s.GetLength())); }
 
@@ -150,14 +201,9 @@ struct GroupSectionName {
   char16_t buf[24];
   size_t len = 0;
   explicit GroupSectionName(int n) {
-    const char16_t prefix[] = u"Group";
-    for (char16_t c : std::u16string_view(prefix)) buf[len++] = c;
-    char16_t digits[12];
-    int m = 0;
-    unsigned v = static_cast<unsigned>(n < 0 ? -static_cast<long long>(n) : n);
-    do digits[m++] = static_cast<char16_t>(u'0' + v % 10); while ((v /= 10) != 0);
-    if (n < 0) buf[len++] = u'-';
-    while (m > 0) buf[len++] = digits[--m];
+    for (char16_t c : std::u16string_view(u"Group")) buf[len++] = c;
+    const IntText number(n);
+    for (char16_t c : number.View()) buf[len++] = c;
   }
   std::u16string_view View() const { return std::u16string_view(buf, len); }
 };
@@ -219,54 +265,115 @@ CFaceGroupConfig::CFaceGroupConfig() : m_nGroupCount(2) {
 
 CFaceGroupConfig::~CFaceGroupConfig() = default;
 
-void CFaceGroupConfig::ReadGroup(strGroup& g, const CIniText& ini, int nSection, bool bReadEnable) {
-  // One pass over the section; the first line of each key counts.
+// The keys of one group section as read: the first line of each key counts.
+struct CFaceGroupConfig::GroupKeys {
   enum { kEnable, kName, kColor, kInterval, kEmail, kKeys };
-  static const std::u16string_view keys[kKeys] = {u"Enable", u"Name", u"Color", u"IntervalTime", u"Email"};
   std::u16string_view values[kKeys];
-  bool found[kKeys] = {};
-  ini.ForEachKey(nSection, [&](std::u16string_view name, std::u16string_view value) {
+  unsigned found = 0;   // bit per key
+  bool seen = false;    // its section was met (a later one of the name does not count)
+
+  void Take(std::u16string_view name, std::u16string_view value) {
+    static const std::u16string_view keys[kKeys] = {u"Enable", u"Name", u"Color", u"IntervalTime", u"Email"};
     for (int k = 0; k < kKeys; ++k)
-      if (!found[k] && CIniText::SameName(name, keys[k])) {
-        found[k] = true;
+      if (!(found & (1u << k)) && CIniText::SameName(name, keys[k])) {
+        found |= 1u << k;
         values[k] = value;
-        break;
+        return;
       }
-  });
-  if (bReadEnable) g.bEnable = ProfileInt(found[kEnable], values[kEnable], 0);
-  g.strName = ProfileText(found[kName], values[kName], u"");
-  const std::u16string_view color = found[kColor] ? values[kColor].substr(0, Utf16CutLength(values[kColor].data(), values[kColor].size(), 259)) : u"-1";
+  }
+  bool Has(int k) const { return (found & (1u << k)) != 0; }
+};
+
+namespace {
+
+// n for a section named "Group<n>" (without case, n as written by GroupSectionName), else -1.
+int GroupNumber(std::u16string_view name) {
+  if (name.size() < 6 || name.size() > 15 || !CIniText::SameName(name.substr(0, 5), u"Group")) return -1;
+  const std::u16string_view digits = name.substr(5);
+  if (digits.size() > 1 && digits[0] == u'0') return -1;
+  int n = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9' || n > 100000000) return -1;
+    n = n * 10 + (c - u'0');
+  }
+  return n;
+}
+
+}  // namespace
+
+void CFaceGroupConfig::ReadGroup(strGroup& g, const GroupKeys& keys, bool bReadEnable) {
+  using K = GroupKeys;
+  if (bReadEnable) g.bEnable = ProfileInt(keys.Has(K::kEnable), keys.values[K::kEnable], 0);
+  g.strName = ProfileText(keys.Has(K::kName), keys.values[K::kName], u"");
+  const std::u16string_view c = keys.values[K::kColor];
+  const std::u16string_view color = keys.Has(K::kColor) ? c.substr(0, Utf16CutLength(c.data(), c.size(), 259)) : u"-1";
   g.crColor = color == u"-1" ? static_cast<COLORREF>(ZL_GROUP_NO_COLOR) : static_cast<COLORREF>(WtoiValue(color));
-  g.nInterval = ProfileInt(found[kInterval], values[kInterval], 0);
-  g.strEmail = ProfileText(found[kEmail], values[kEmail], u"");
+  g.nInterval = ProfileInt(keys.Has(K::kInterval), keys.values[K::kInterval], 0);
+  g.strEmail = ProfileText(keys.Has(K::kEmail), keys.values[K::kEmail], u"");
 }
 
 void CFaceGroupConfig::Load() {
   m_strPath.Format(u"%s/%s", GetConfigDir().GetString(), kGroupFile);
-  // One read of the file; an unreadable one reads as empty.
-  CIniText ini;
-  if (!ReadGroupFile(m_strPath, &ini)) ini.Parse(nullptr, 0);
+  // One read of the file and one pass over its lines; an unreadable file reads as empty.
+  std::u16string text;
+  size_t from = 0;
+  if (!ReadGroupText(m_strPath, &text, &from)) text.clear();
+  static const std::u16string_view alertNames[2] = {u"ScheduleAlert", u"UnknownAlert"};
+  std::vector<GroupKeys> groups;
+  groups.reserve(std::min<size_t>(kMaxGroupCount, text.size() / 64 + 2));
+  GroupKeys alerts[2];
   std::u16string_view general;
-  const bool bGeneral = ini.GetValue(ini.FindSection(u"General"), u"CurrentGroupNo", &general);
+  bool bGeneral = false, seenGeneral = false, inGeneral = false;
+  GroupKeys* cur = nullptr;
+  CIniText::Scan(
+      text, from,
+      [&](std::u16string_view name) {
+        cur = nullptr;
+        inGeneral = false;
+        const int n = GroupNumber(name);
+        if (n >= 0) {
+          if (n >= kMaxGroupCount) return false;
+          if (groups.size() <= static_cast<size_t>(n)) groups.resize(static_cast<size_t>(n) + 1);
+          cur = &groups[static_cast<size_t>(n)];
+        } else if (CIniText::SameName(name, u"General")) {
+          if (seenGeneral) return false;
+          seenGeneral = inGeneral = true;
+          return true;
+        } else {
+          for (GroupKeys& a : alerts)
+            if (CIniText::SameName(name, alertNames[&a - alerts])) cur = &a;
+        }
+        if (cur && cur->seen) cur = nullptr;
+        if (cur) cur->seen = true;
+        return cur != nullptr;
+      },
+      [&](std::u16string_view name, std::u16string_view value) {
+        if (cur) {
+          cur->Take(name, value);
+        } else if (inGeneral && !bGeneral && CIniText::SameName(name, u"CurrentGroupNo")) {
+          bGeneral = true;
+          general = value;
+        }
+      });
   int count = ProfileInt(bGeneral, general, 2);
   if (count < 2) count = 2;
   if (count > kMaxGroupCount) count = kMaxGroupCount;
   m_nGroupCount = count;
   m_groups.SetSize(count);
+  const GroupKeys none;
   for (int n = 0; n < count; ++n) {
     strGroup& g = m_groups[n];
     g.nNo = n;
     if (n < 2) g.bEnable = 1;
-    ReadGroup(g, ini, ini.FindSection(GroupSectionName(n).View()), n >= 2);
+    ReadGroup(g, static_cast<size_t>(n) < groups.size() ? groups[static_cast<size_t>(n)] : none, n >= 2);
     if (g.strName.IsEmpty() && n == 0) g.strName = GetLangText(u"DefaultGroup0", u"Authorized");
     if (g.strName.IsEmpty() && n == 1) g.strName = GetLangText(u"DefaultGroup1", u"Unauthorized");
   }
-  const WCHAR* sections[2] = {u"ScheduleAlert", u"UnknownAlert"};
   for (int i = 0; i < 2; ++i) {
     strGroup& g = m_alert[i];
     g.nNo = count + i;
     g.bEnable = 1;
-    ReadGroup(g, ini, ini.FindSection(sections[i]), false);
+    ReadGroup(g, alerts[i], false);
     if (g.strName.IsEmpty())
       g.strName = i == 0 ? GetLangText(u"Group_ScheduleAlert", u"Schedule Alert")
                          : GetLangText(u"Group_UnknownAlert", u"Unknown Alert");
@@ -274,11 +381,12 @@ void CFaceGroupConfig::Load() {
 }
 
 void CFaceGroupConfig::WriteGroup(CIniText& ini, const strGroup& g, std::u16string_view section) {
-  ini.SetValue(section, u"Enable", IntText(g.bEnable));
-  ini.SetValue(section, u"Name", View(g.strName));
-  ini.SetValue(section, u"Color", g.crColor == ZL_GROUP_NO_COLOR ? u"-1" : IntText(static_cast<int>(g.crColor)));
-  ini.SetValue(section, u"IntervalTime", IntText(g.nInterval));
-  ini.SetValue(section, u"Email", View(g.strEmail));
+  static const std::u16string_view keys[5] = {u"Enable", u"Name", u"Color", u"IntervalTime", u"Email"};
+  IntText enable(g.bEnable), color(static_cast<int>(g.crColor)), interval(g.nInterval);
+  const std::u16string_view values[5] = {enable.View(), View(g.strName),
+                                         g.crColor == ZL_GROUP_NO_COLOR ? u"-1" : color.View(), interval.View(),
+                                         View(g.strEmail)};
+  ini.SetValues(section, keys, values, 5);
 }
 
 void CFaceGroupConfig::Save(int* pbChanged, int* pbNotify) {
@@ -307,7 +415,7 @@ void CFaceGroupConfig::Save(int* pbChanged, int* pbNotify) {
       const char16_t* sections[2] = {u"ScheduleAlert", u"UnknownAlert"};
       for (int i = 0; i < 2; ++i)
         if (m_alert[i].bChanged) WriteGroup(ini, m_alert[i], sections[i]);
-      ini.SetValue(u"General", u"CurrentGroupNo", IntText(m_nGroupCount));
+      ini.SetValue(u"General", u"CurrentGroupNo", IntText(m_nGroupCount).View());
       if (ini.IsModified()) {
         const std::string bytes = ini.Serialize();
         ReplaceFile(Utf8FromWide(m_strPath), bytes.data(), bytes.size());

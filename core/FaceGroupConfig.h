@@ -42,6 +42,7 @@ class CFaceGroupConfig {
 
  private:
   // Load reads the file once and Save replaces it once, whatever the number of groups.
-  void ReadGroup(strGroup& g, const CIniText& ini, int nSection, bool bReadEnable);
+  struct GroupKeys;
+  void ReadGroup(strGroup& g, const GroupKeys& keys, bool bReadEnable);
   void WriteGroup(CIniText& ini, const strGroup& g, std::u16string_view section);
 };

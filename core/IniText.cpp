@@ -3,164 +3,149 @@
 #include <bit>
 #include <cstring>
 
+
+using zl_ini::SplitKey;
+using zl_ini::Trim;
+
 namespace {
 
-// A NUL counts as blank: converted files end with a terminating zero character.
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0; }
+using zl_ini::Fold;
 
-std::u16string_view Trim(std::u16string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-char16_t Fold(char16_t c) {
-  if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-  return ZlToLower16(c);
-}
-
-bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
-
-// A key line: its name and its value (trimmed); a line without '=' is a name alone.
-// false for blank lines and comments.
-bool SplitKey(std::u16string_view line, std::u16string_view* pName, std::u16string_view* pValue) {
-  const std::u16string_view t = Trim(line);
-  if (t.empty() || t[0] == u';') return false;
-  const size_t eq = t.find(u'=');
-  if (eq == std::u16string_view::npos) {
-    *pName = t;
-    *pValue = {};
-  } else {
-    *pName = Trim(t.substr(0, eq));
-    *pValue = Trim(t.substr(eq + 1));
-  }
-  return true;
+bool Has(std::u16string_view s, char16_t a, char16_t b, char16_t c) {
+  for (char16_t ch : s)
+    if (ch == a || ch == b || ch == c) return true;
+  return false;
 }
 
 }  // namespace
 
-size_t CIniText::FoldHash::operator()(std::u16string_view s) const {
-  size_t h = 1469598103934665603ull;
+uint64_t CIniText::Hash(std::u16string_view s) {
+  uint64_t h = 1469598103934665603ull;
   for (char16_t c : s) h = (h ^ Fold(c)) * 1099511628211ull;
-  return h;
-}
-
-bool CIniText::FoldEq::operator()(std::u16string_view a, std::u16string_view b) const {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && Fold(a[i]) != Fold(b[i])) return false;
-  return true;
+  return h ^ (h >> 29);
 }
 
 void CIniText::Parse(const BYTE* pData, size_t nBytes) {
-  m_strText.resize(nBytes / 2);
+  std::u16string text(nBytes / 2, u'\0');
   if constexpr (std::endian::native == std::endian::little) {
-    if (!m_strText.empty()) std::memcpy(m_strText.data(), pData, m_strText.size() * 2);
+    if (!text.empty()) std::memcpy(text.data(), pData, text.size() * 2);
   } else {
-    for (size_t i = 0; i < m_strText.size(); ++i)
-      m_strText[i] = static_cast<char16_t>(pData[2 * i] | (pData[2 * i + 1] << 8));
+    for (size_t i = 0; i < text.size(); ++i)
+      text[i] = static_cast<char16_t>(pData[2 * i] | (pData[2 * i + 1] << 8));
   }
+  Parse(std::move(text), 0);
+}
+
+void CIniText::Parse(std::u16string&& text, size_t nFrom) {
+  m_strText = std::move(text);
   m_strNew.clear();
+  m_lines.clear();
   m_sections.assign(1, Section());
+  m_names.assign(1, std::u16string_view());
   m_newNames.clear();
-  m_index.clear();
+  m_slots.clear();
+  m_nIndexed = 0;
   m_bModified = false;
-  const std::u16string_view text(m_strText);
-  // Line ends are found with memchr on the bytes: '\n' is 0A 00 at an even offset.
-  const char* bytes = reinterpret_cast<const char*>(m_strText.data());
-  const size_t nBytesText = m_strText.size() * 2;
-  auto findNewline = [&](size_t from) -> size_t {
-    size_t b = from * 2;
-    while (b < nBytesText) {
-      const void* hit = std::memchr(bytes + b, '\n', nBytesText - b);
-      if (!hit) return std::u16string_view::npos;
-      const size_t off = static_cast<size_t>(static_cast<const char*>(hit) - bytes);
-      if (off % 2 == 0 && text[off / 2] == u'\n') return off / 2;
-      b = off + 1;
-    }
-    return std::u16string_view::npos;
-  };
-  m_index.reserve(text.size() / 64 + 8);
-  m_sections.reserve(text.size() / 64 + 8);
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t nl = findNewline(at);
-    const size_t next = nl == std::u16string_view::npos ? text.size() : nl + 1;
-    size_t end = nl == std::u16string_view::npos ? text.size() : nl;
-    if (end > at && text[end - 1] == u'\r') --end;
+  const std::u16string_view view(m_strText);
+  m_lines.reserve(view.size() / 16 + 4);
+  ForEachLine(view, nFrom, [&](size_t off, size_t len, size_t eol) {
     Line l;
-    l.nOff = static_cast<uint32_t>(at);
-    l.nLen = static_cast<uint32_t>(end - at);
-    l.nEol = static_cast<uint8_t>(next - end);
-    const std::u16string_view t = Trim(text.substr(at, end - at));
-    if (!t.empty() && t[0] == u'[') {
-      const size_t close = t.find(u']');
-      const std::u16string_view name = Trim(t.substr(1, close == std::u16string_view::npos ? close : close - 1));
-      m_sections.push_back(Section{l, {}});
-      m_sections.back().lines.reserve(8);
-      m_index.try_emplace(name, static_cast<int>(m_sections.size() - 1));
+    l.nOff = static_cast<uint32_t>(off);
+    l.nLen = static_cast<uint32_t>(len);
+    l.nEol = static_cast<uint8_t>(eol);
+    std::u16string_view name;
+    if (len > 0 && view[off] != u'[' && !zl_ini::IsBlank(view[off])) {
+      m_lines.push_back(l);  // a key line or a comment
+    } else if (SectionName(view.substr(off, len), &name)) {
+      Section& last = m_sections.back();
+      last.nCount = static_cast<uint32_t>(m_lines.size() - last.nFirst);
+      Section s;
+      s.header = l;
+      s.nFirst = static_cast<uint32_t>(m_lines.size());
+      m_sections.push_back(std::move(s));
+      m_names.push_back(name);
     } else {
-      m_sections.back().lines.push_back(l);
+      m_lines.push_back(l);
     }
-    at = next;
+  });
+  Section& last = m_sections.back();
+  last.nCount = static_cast<uint32_t>(m_lines.size() - last.nFirst);
+  for (size_t i = 1; i < m_sections.size(); ++i) Index(static_cast<int>(i), m_names[i]);
+}
+
+void CIniText::Index(int nSection, std::u16string_view name) {
+  if ((m_nIndexed + 1) * 2 > m_slots.size()) {
+    // Grow and index again every section before this one (the first of a name stays).
+    size_t size = 16;
+    while (size < (m_sections.size() + 1) * 2) size *= 2;
+    m_slots.assign(size, 0);
+    m_nIndexed = 0;
+    for (int i = 1; i < nSection; ++i) Index(i, m_names[static_cast<size_t>(i)]);
+  }
+  const size_t mask = m_slots.size() - 1;
+  for (size_t at = static_cast<size_t>(Hash(name)) & mask;; at = (at + 1) & mask) {
+    int32_t& slot = m_slots[at];
+    if (slot == 0) {
+      slot = nSection + 1;
+      ++m_nIndexed;
+      return;
+    }
+    if (SameName(m_names[static_cast<size_t>(slot - 1)], name)) return;
   }
 }
 
-std::u16string_view CIniText::Text(const Line& l) const {
-  return std::u16string_view(l.bNew ? m_strNew : m_strText).substr(l.nOff, l.nLen);
+int CIniText::FindSection(std::u16string_view name) const {
+  if (m_slots.empty()) return -1;
+  name = Trim(name);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t at = static_cast<size_t>(Hash(name)) & mask;; at = (at + 1) & mask) {
+    const int32_t slot = m_slots[at];
+    if (slot == 0) return -1;
+    if (SameName(m_names[static_cast<size_t>(slot - 1)], name)) return slot - 1;
+  }
 }
 
 std::string CIniText::Serialize() const {
-  std::u16string out;
-  out.reserve(m_strText.size() + m_strNew.size() + 64);
+  // The units of each line go straight into the bytes (FF FE first).
+  std::string bytes;
+  bytes.reserve(2 + (m_strText.size() + m_strNew.size()) * 2 + 64);
+  bytes.append("\xFF\xFE", 2);
+  auto append = [&bytes](const char16_t* p, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      bytes.append(reinterpret_cast<const char*>(p), n * 2);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        bytes += static_cast<char>(p[i] & 0xFF);
+        bytes += static_cast<char>(p[i] >> 8);
+      }
+    }
+  };
   const Line* last = nullptr;
   auto put = [&](const Line& l) {
     if (last && !last->bNew && (last->nEol == 0 || m_strText[last->nOff + last->nLen + last->nEol - 1] != u'\n'))
-      out += u"\r\n";  // a line that ended the file without a line end is followed now
+      append(u"\r\n", 2);  // a line that ended the file without a line end is followed now
     if (l.bNew) {
-      out += Text(l);
-      out += u"\r\n";
+      append(m_strNew.data() + l.nOff, l.nLen);
+      append(u"\r\n", 2);
     } else {
-      out.append(m_strText, l.nOff, static_cast<size_t>(l.nLen) + l.nEol);
+      append(m_strText.data() + l.nOff, static_cast<size_t>(l.nLen) + l.nEol);
     }
     last = &l;
   };
   for (size_t s = 0; s < m_sections.size(); ++s) {
     if (s > 0) put(m_sections[s].header);
-    for (const Line& l : m_sections[s].lines) put(l);
-  }
-  std::string bytes(2 + out.size() * 2, '\0');
-  bytes[0] = '\xFF';
-  bytes[1] = '\xFE';
-  for (size_t i = 0; i < out.size(); ++i) {
-    bytes[2 + 2 * i] = static_cast<char>(out[i] & 0xFF);
-    bytes[3 + 2 * i] = static_cast<char>(out[i] >> 8);
+    for (const Line* l = Begin(m_sections[s]); l != End(m_sections[s]); ++l) put(*l);
   }
   return bytes;
 }
 
-int CIniText::FindSection(std::u16string_view name) const {
-  const auto it = m_index.find(Trim(name));
-  return it == m_index.end() ? -1 : it->second;
-}
-
-bool CIniText::KeyOf(std::u16string_view line, std::u16string_view* pName, std::u16string_view* pValue) {
-  std::u16string_view value;
-  if (!SplitKey(line, pName, &value)) return false;
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-    value = value.substr(1, value.size() - 2);
-  *pValue = value.substr(0, value.find(u'\0'));
-  return true;
-}
-
 bool CIniText::GetValue(int nSection, std::u16string_view key, std::u16string_view* pValue) const {
   if (nSection <= 0 || nSection >= static_cast<int>(m_sections.size())) return false;
-  const FoldEq eq;
   key = Trim(key);
-  for (const Line& l : m_sections[static_cast<size_t>(nSection)].lines) {
+  const Section& s = m_sections[static_cast<size_t>(nSection)];
+  for (const Line* l = Begin(s); l != End(s); ++l) {
     std::u16string_view name, value;
-    if (KeyOf(Text(l), &name, &value) && eq(name, key)) {
+    if (KeyOf(Text(*l), &name, &value) && SameName(name, key)) {
       *pValue = value;
       return true;
     }
@@ -169,6 +154,14 @@ bool CIniText::GetValue(int nSection, std::u16string_view key, std::u16string_vi
 }
 
 CIniText::Line CIniText::AddLine(std::u16string_view a, std::u16string_view b, std::u16string_view c) {
+  // A part that views m_strNew itself is copied first: the append may move it.
+  const char16_t* begin = m_strNew.data();
+  const char16_t* end = begin + m_strNew.size();
+  auto inside = [&](std::u16string_view v) { return !v.empty() && v.data() >= begin && v.data() < end; };
+  if (inside(a) || inside(b) || inside(c)) {
+    const std::u16string ca(a), cb(b), cc(c);
+    return AddLine(std::u16string_view(ca), std::u16string_view(cb), std::u16string_view(cc));
+  }
   Line l;
   l.bNew = true;
   l.nOff = static_cast<uint32_t>(m_strNew.size());
@@ -179,36 +172,74 @@ CIniText::Line CIniText::AddLine(std::u16string_view a, std::u16string_view b, s
 }
 
 int CIniText::AddSection(std::u16string_view name) {
-  m_sections.push_back(Section{AddLine(u"[", name, u"]"), {}});
+  Section s;
+  s.header = AddLine(u"[", name, u"]");
+  s.bOwn = true;
+  m_sections.push_back(std::move(s));
   m_newNames.emplace_back(name);
+  m_names.push_back(std::u16string_view(m_newNames.back()));
   const int idx = static_cast<int>(m_sections.size() - 1);
-  m_index.try_emplace(std::u16string_view(m_newNames.back()), idx);
+  Index(idx, m_names.back());
   return idx;
 }
 
 bool CIniText::SetValue(std::u16string_view section, std::u16string_view key, std::u16string_view value) {
+  return SetValues(section, &key, &value, 1);
+}
+
+bool CIniText::SetValues(std::u16string_view section, const std::u16string_view* pKeys,
+                         const std::u16string_view* pValues, size_t nKeys) {
+  constexpr size_t kBatch = 8;
+  if (nKeys > kBatch) {
+    bool all = true;
+    for (size_t i = 0; i < nKeys; i += kBatch)
+      all = SetValues(section, pKeys + i, pValues + i, nKeys - i < kBatch ? nKeys - i : kBatch) && all;
+    return all;
+  }
   section = Trim(section);
-  key = Trim(key);
-  value = Trim(value);
-  if (HasLineBreak(section) || section.find(u']') != std::u16string_view::npos || HasLineBreak(key) ||
-      key.find(u'=') != std::u16string_view::npos || (!key.empty() && (key[0] == u'[' || key[0] == u';')) ||
-      HasLineBreak(value))
-    return false;
+  if (Has(section, u'\r', u'\n', u']')) return false;
+  std::u16string_view keys[kBatch], values[kBatch];
+  bool todo[kBatch] = {};
+  bool all = true;
+  size_t left = 0;
+  for (size_t j = 0; j < nKeys; ++j) {
+    keys[j] = Trim(pKeys[j]);
+    values[j] = Trim(pValues[j]);
+    const std::u16string_view k = keys[j];
+    todo[j] = !(Has(k, u'\r', u'\n', u'=') || (!k.empty() && (k[0] == u'[' || k[0] == u';')) ||
+                Has(values[j], u'\r', u'\n', u'\n'));
+    if (todo[j]) ++left; else all = false;
+  }
+  if (left == 0) return all;
   int idx = FindSection(section);
   if (idx < 0) idx = AddSection(section);
-  std::vector<Line>& lines = m_sections[static_cast<size_t>(idx)].lines;
-  const FoldEq eq;
+  Section& s = m_sections[static_cast<size_t>(idx)];
+  Line* lines = s.bOwn ? s.own.data() : m_lines.data() + s.nFirst;
+  const size_t count = s.bOwn ? s.own.size() : s.nCount;
   size_t insertAt = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (size_t i = 0; i < count && left > 0; ++i) {
     std::u16string_view name, old;
     const std::u16string_view text = Text(lines[i]);
-    if (!Trim(text).empty()) insertAt = i + 1;
-    if (!SplitKey(text, &name, &old) || !eq(name, key)) continue;
-    if (old == value && text.find(u'=') != std::u16string_view::npos) return true;
-    const std::u16string kept(name);  // the name as the file has it
-    lines[i] = AddLine(kept, u"=", value);
-    return true;
+    if (!SplitKey(text, &name, &old)) {
+      if (!Trim(text).empty()) insertAt = i + 1;  // a comment
+      continue;
+    }
+    insertAt = i + 1;
+    for (size_t j = 0; j < nKeys; ++j) {
+      if (!todo[j] || !SameName(name, keys[j])) continue;
+      todo[j] = false;
+      --left;
+      if (old != values[j] || text.find(u'=') == std::u16string_view::npos)
+        lines[i] = AddLine(name, u"=", values[j]);  // the name as the file has it
+      break;
+    }
   }
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), AddLine(key, u"=", value));
-  return true;
+  if (left == 0) return all;
+  if (!s.bOwn) {
+    s.own.assign(lines, lines + count);
+    s.bOwn = true;
+  }
+  for (size_t j = 0; j < nKeys; ++j)
+    if (todo[j]) s.own.insert(s.own.begin() + static_cast<std::ptrdiff_t>(insertAt++), AddLine(keys[j], u"=", values[j]));
+  return all;
 }
