@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <tuple>
+#include <utility>
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
@@ -366,9 +367,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Iteration && !r.error_occurred)
         times[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    for (const Run& r : runs) {
+      const auto x = r.counters.find("x_plain");
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred && x != r.counters.end())
+        plain[r.benchmark_name()] = x->second;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;  // seconds per iteration
+  std::map<std::string, double> plain;  // x_plain counters: time over the same plain file I/O
 };
 
 }  // namespace
@@ -404,6 +411,9 @@ int main(int argc, char** argv) {
               ratio("LoadFaceImage/smooth", "LibjpegSameWork/smooth"));
   std::printf("ratio face_pipeline_detailed_vs_libjpeg %.3f target 2.000\n",
               ratio("LoadFaceImage/detailed", "LibjpegSameWork/detailed"));
+  for (const auto& [bench, name] : {std::pair<const char*, const char*>{"BM_GroupFileSave1000", "group_file_save_1000_vs_plain_write"},
+                                    {"BM_GroupFileLoad1000", "group_file_load_1000_vs_plain_read"}})
+    if (reporter.plain.count(bench)) std::printf("ratio %s %.3f target 2.000\n", name, reporter.plain[bench]);
   for (const auto& [name, value, target] : g_ratios)
     std::printf("ratio %s %.3f target %.3f\n", name.c_str(), value, target);
   std::remove(g_smooth.path.c_str());

@@ -1,11 +1,14 @@
 // ZLFaceGroup.ini with 1000 groups: Save and Load beside writing and reading the
-// same bytes with plain file I/O. The counter x_plain is the ratio (target <= 2).
+// same bytes with plain file I/O. The counter x_plain is the ratio (target <= 2): the
+// median over rounds that time both sides one after the other, so a change of the
+// machine's load meets both.
 #include "FaceGroupConfig.h"
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -61,19 +64,35 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   }
 }
 
-// Seconds per call of fn, over enough calls to last about 0.2 s.
+// Seconds per call of fn, over enough calls to last about 50 ms.
 template <class F>
 double SecondsPerCall(F fn) {
   using clock = std::chrono::steady_clock;
   int calls = 0;
   const auto start = clock::now();
   auto now = start;
-  while (now - start < std::chrono::milliseconds(200)) {
+  while (now - start < std::chrono::milliseconds(50)) {
     fn();
     ++calls;
     now = clock::now();
   }
   return std::chrono::duration<double>(now - start).count() / calls;
+}
+
+// Median over 9 rounds of mine / plain, each round timing both; *pPlain gets the
+// median time of plain.
+template <class P, class M>
+double MedianRatio(P plain, M mine, double* pPlain) {
+  std::vector<double> ratios, plains;
+  for (int round = 0; round < 9; ++round) {
+    const double p = SecondsPerCall(plain);
+    ratios.push_back(SecondsPerCall(mine) / p);
+    plains.push_back(p);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::sort(plains.begin(), plains.end());
+  *pPlain = plains[plains.size() / 2];
+  return ratios[ratios.size() / 2];
 }
 
 std::string GroupFilePath() { return BenchFolder() + "/Zelvantor/ZLFaceGroup.ini"; }
@@ -91,14 +110,16 @@ void BM_GroupFileSave1000(benchmark::State& state) {
   }
   const std::string bytes = ReadBytes(GroupFilePath());
   const std::string plain = BenchFolder() + "/plain.ini";
-  const double plainWrite = SecondsPerCall([&] { WriteBytes(plain, bytes); });
-  const double save = SecondsPerCall([&] {
-    (first ? a : b).Save(&changed, &notify);
-    first = !first;
-  });
+  double plainWrite = 0;
+  const double ratio = MedianRatio([&] { WriteBytes(plain, bytes); },
+                                   [&] {
+                                     (first ? a : b).Save(&changed, &notify);
+                                     first = !first;
+                                   },
+                                   &plainWrite);
   state.counters["bytes"] = static_cast<double>(bytes.size());
   state.counters["plain_us"] = plainWrite * 1e6;
-  state.counters["x_plain"] = save / plainWrite;
+  state.counters["x_plain"] = ratio;
 }
 BENCHMARK(BM_GroupFileSave1000)->Unit(benchmark::kMicrosecond);
 
@@ -114,14 +135,16 @@ void BM_GroupFileLoad1000(benchmark::State& state) {
     benchmark::DoNotOptimize(loaded.m_nGroupCount);
   }
   const std::string path = GroupFilePath();
-  const double plainRead = SecondsPerCall([&] { benchmark::DoNotOptimize(ReadBytes(path)); });
-  const double load = SecondsPerCall([&] {
-    CFaceGroupConfig loaded;
-    loaded.Load();
-    benchmark::DoNotOptimize(loaded.m_nGroupCount);
-  });
+  double plainRead = 0;
+  const double ratio = MedianRatio([&] { benchmark::DoNotOptimize(ReadBytes(path)); },
+                                   [&] {
+                                     CFaceGroupConfig loaded;
+                                     loaded.Load();
+                                     benchmark::DoNotOptimize(loaded.m_nGroupCount);
+                                   },
+                                   &plainRead);
   state.counters["plain_us"] = plainRead * 1e6;
-  state.counters["x_plain"] = load / plainRead;
+  state.counters["x_plain"] = ratio;
 }
 BENCHMARK(BM_GroupFileLoad1000)->Unit(benchmark::kMicrosecond);
 
