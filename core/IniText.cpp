@@ -219,8 +219,9 @@ bool CIniText::SetValues(std::u16string_view section, const std::u16string_view*
   size_t insertAt = 0;
   for (size_t i = 0; i < count && left > 0; ++i) {
     std::u16string_view name, old;
+    bool hasEq = false;
     const std::u16string_view text = Text(lines[i]);
-    if (!SplitKey(text, &name, &old)) {
+    if (!SplitKey(text, &name, &old, &hasEq)) {
       if (!Trim(text).empty()) insertAt = i + 1;  // a comment
       continue;
     }
@@ -229,7 +230,7 @@ bool CIniText::SetValues(std::u16string_view section, const std::u16string_view*
       if (!todo[j] || !SameName(name, keys[j])) continue;
       todo[j] = false;
       --left;
-      if (old != values[j] || text.find(u'=') == std::u16string_view::npos)
+      if (old != values[j] || !hasEq)
         lines[i] = AddLine(name, u"=", values[j]);  // the name as the file has it
       break;
     }

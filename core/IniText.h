@@ -52,12 +52,14 @@ inline size_t FindUnit(const char16_t* p, size_t from, size_t n, char16_t ch) {
 }
 inline size_t FindNewline(const char16_t* p, size_t from, size_t n) { return FindUnit(p, from, n, u'\n'); }
 
-// A key line: its name and its value (trimmed); a line without '=' is a name alone.
-// false for blank lines and comments.
-inline bool SplitKey(std::u16string_view line, std::u16string_view* pName, std::u16string_view* pValue) {
+// A key line: its name and its value (trimmed); a line without '=' is a name alone
+// (*pHasEq false). false for blank lines and comments.
+inline bool SplitKey(std::u16string_view line, std::u16string_view* pName, std::u16string_view* pValue,
+                     bool* pHasEq = nullptr) {
   const std::u16string_view t = Trim(line);
   if (t.empty() || t[0] == u';') return false;
   const size_t eq = FindUnit(t.data(), 0, t.size(), u'=');
+  if (pHasEq) *pHasEq = eq != t.size();
   if (eq == t.size()) {
     *pName = t;
     *pValue = {};
