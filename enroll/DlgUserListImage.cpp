@@ -363,6 +363,8 @@ void CDlgUserListImage::LoadFaces() {
     if (!bWanted || !pConn) continue;
     // The window draws this person's images only after the flag below is set.
     if (!pConn->DB_GetUserFaces(pPerson, 1)) continue;
+    // The picture is decoded here, not on the window's thread when it is first drawn.
+    if (!pPerson->faces.empty() && pPerson->faces.front()) (void)pPerson->faces.front()->pImage.get();
     ::WaitForSingleObject(m_hMutex, INFINITE);
     pPlace->bLoaded = true;
     ::ReleaseMutex(m_hMutex);

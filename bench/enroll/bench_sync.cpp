@@ -170,7 +170,7 @@ bool ChosenCopy() {
 bool FaceSelection() {
   const int people = 10000;
   Child child;
-  if (!StartChild(people, child, 0, true, zlfake::MakeJpeg(160, 200, 5))) return false;
+  if (!StartChild(people, child, 0, true, zlfake::MakeJpeg(480, 600, 5))) return false;
   strSyncData source;
   source.m_Device.nDeviceType = 3;
   source.m_Device.strAddress = "127.0.0.1";
