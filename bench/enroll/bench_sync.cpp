@@ -132,13 +132,14 @@ bool WholeCopy(int people) {
     }
     slowest = std::max(slowest, s);
   }
-  double all = RunCopy(hosts, {1, 2, 3, 4, 5, 6, 7, 8}, true, nullptr);
+  double cpu = 0;
+  double all = RunCopy(hosts, {1, 2, 3, 4, 5, 6, 7, 8}, true, &cpu);
   if (all < 0) {
     std::fprintf(stderr, "whole copy to 8 targets failed\n");
     return false;
   }
-  std::printf("whole-database copy of %d people to 8 targets: %.2f s; slowest copy to one target alone: %.2f s\n",
-              people, all, slowest);
+  std::printf("whole-database copy of %d people to 8 targets: %.2f s (%.2f s CPU in this process); slowest copy to "
+              "one target alone: %.2f s\n", people, all, cpu, slowest);
   std::printf("ratio sync_whole_8_targets_vs_slowest_alone %.2f target 1.3\n", all / slowest);
   std::fflush(stdout);
   return true;
