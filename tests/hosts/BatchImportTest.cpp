@@ -26,6 +26,8 @@ namespace zt = zlui::testing;
 
 namespace {
 
+const std::string kJpeg = zlfake::MakeJpeg(64, 64, 1);
+
 struct Row {
   int result = -1;
   std::u16string message, detail;
@@ -63,28 +65,64 @@ class BatchImportTest : public ::testing::Test {
     dlg->ShowWindow(SW_SHOW);
     ASSERT_TRUE(zt::PumpUntil([&] { return Entry()->m_nState == DEVICE_STATE_READY; }));
   }
+  // Ends a case of a table: the window goes, the prompts are checked.
+  void CloseList() {
+    dlg->DestroyWindow();
+    dlg.reset();
+    zt::Verify();
+  }
   CDeviceInfo_Search* Entry() { return dlg->m_HostList.GetHead(); }
   void File(const std::string& name, const std::string& bytes) { zltest::WriteFile(dir_ + "/" + name, bytes); }
   std::u16string Dir() const { return WideFromUtf8(dir_).GetString(); }
   // Runs the row menu's command on the entry until the tool is gone. With bResults the
-  // results window is expected: its rows are kept by person and it is closed.
+  // results window is expected (CaptureResults).
   void Run(int nCommand, bool bResults) {
-    rows.clear();
-    shown = false;
-    if (bResults)
-      zt::OnModal([this](HWND h) {
-        shown = true;
-        auto* tool = static_cast<CDlgFaceIO*>(dlg->m_pToolWnd);
-        for (POSITION pos = tool->m_Logs.GetHeadPosition(); pos;) {
-          const strLog* l = tool->m_Logs.GetNext(pos);
-          rows[l->strPerson.GetString()] = {l->nResult, l->strMessage.GetString(), l->strDetail.GetString()};
-        }
-        ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      });
+    if (bResults) CaptureResults();
     dlg->StartBatchImport(Entry(), nCommand);
     EXPECT_FALSE(dlg->IsWindowEnabled()) << "the list waits for the tool";
     ASSERT_TRUE(zt::PumpUntil([&] { return !dlg->m_pToolWnd && dlg->IsWindowEnabled(); }, 30000));
     EXPECT_EQ(shown, bResults);
+  }
+  // The next results window: its rows are kept by person and it is closed.
+  void CaptureResults() {
+    rows.clear();
+    shown = false;
+    zt::OnModal([this](HWND h) {
+      shown = true;
+      auto* tool = static_cast<CDlgFaceIO*>(dlg->m_pToolWnd);
+      for (POSITION pos = tool->m_Logs.GetHeadPosition(); pos;) {
+        const strLog* l = tool->m_Logs.GetNext(pos);
+        rows[l->strPerson.GetString()] = {l->nResult, l->strMessage.GetString(), l->strDetail.GetString()};
+      }
+      ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+  }
+  // Holds the device's answer to the first registration until released.
+  struct HeldRegister {
+    std::atomic<bool> sending{false}, release{false};
+    explicit HeldRegister(zlfake::FakeDevice& d) : dev(d) {
+      dev.SetOverride([this](const zlfake::RecordedRequest& rq) -> std::optional<std::string> {
+        if (rq.apibody.find("\"register_user\"") != std::string::npos) {
+          sending = true;
+          while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return std::nullopt;
+      });
+    }
+    ~HeldRegister() {
+      release = true;
+      dev.SetOverride(nullptr);
+    }
+    zlfake::FakeDevice& dev;
+  };
+  // Starts a run of four persons; returns once the first one is being sent.
+  void StartHeldRun(HeldRegister& held, bool bResults) {
+    for (int i = 1; i <= 4; ++i) File("[N]P" + std::to_string(i) + "[G]0.jpg", kJpeg);
+    zt::ExpectFolder(Dir());
+    zt::ExpectMessageBox(IDYES);
+    if (bResults) CaptureResults();
+    dlg->StartBatchImport(Entry(), 14);
+    ASSERT_TRUE(zt::PumpUntil([&] { return held.sending.load(); }));
   }
   static std::optional<zlfake::Person> Named(zlfake::FakeDevice& d, const std::string& name) {
     std::lock_guard<std::mutex> l(d.GetStore().mu);
@@ -104,8 +142,6 @@ class BatchImportTest : public ::testing::Test {
   std::map<std::u16string, Row> rows;
   bool shown = false;
 };
-
-const std::string kJpeg = zlfake::MakeJpeg(64, 64, 1);
 
 TEST_F(BatchImportTest, TaggedFolderReachesTheDevice) {
   zlfake::FakeDevice dev(3);
@@ -297,9 +333,7 @@ TEST_F(BatchImportTest, RunEndings) {
       EXPECT_EQ(Lists(dev), lists + c.lists) << "no new query of the entry";
     }
     dev.SetOverride(nullptr);
-    dlg->DestroyWindow();
-    dlg.reset();
-    zt::Verify();
+    CloseList();
   }
 }
 
@@ -309,40 +343,18 @@ TEST_F(BatchImportTest, AbortStopsBeforeTheNextPerson) {
   zlfake::FakeDevice dev(3);
   ASSERT_TRUE(dev.Start());
   Open(dev);
-  for (int i = 1; i <= 4; ++i) File("[N]P" + std::to_string(i) + "[G]0.jpg", kJpeg);
-  std::atomic<bool> sending{false}, release{false};
-  dev.SetOverride([&](const zlfake::RecordedRequest& rq) -> std::optional<std::string> {
-    if (rq.apibody.find("\"register_user\"") != std::string::npos) {
-      sending = true;
-      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
-  });
-  zt::ExpectFolder(Dir());
-  zt::ExpectMessageBox(IDYES);
-  zt::OnModal([this](HWND h) {
-    shown = true;
-    rows.clear();
-    auto* tool = static_cast<CDlgFaceIO*>(dlg->m_pToolWnd);
-    for (POSITION pos = tool->m_Logs.GetHeadPosition(); pos;) {
-      const strLog* l = tool->m_Logs.GetNext(pos);
-      rows[l->strPerson.GetString()] = {l->nResult, l->strMessage.GetString(), l->strDetail.GetString()};
-    }
-    ::SendMessageW(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  });
-  dlg->StartBatchImport(Entry(), 14);
-  ASSERT_TRUE(zt::PumpUntil([&] { return sending.load(); }));
+  HeldRegister held(dev);
+  StartHeldRun(held, true);
   auto* tool = static_cast<CDlgFaceIO*>(dlg->m_pToolWnd);
   ASSERT_TRUE(tool && tool->m_pLoading);
   EXPECT_TRUE(tool->m_pLoading->IsWindowVisible());
   EXPECT_TRUE(zt::PumpUntil([&] { return tool->m_pLoading->m_strMessage == u"Update user(Press Esc to cancel.) -> 1/4"; }));
   zt::Key(tool->m_pLoading->m_hWnd, VK_ESCAPE);
-  release = true;
+  held.release = true;
   ASSERT_TRUE(zt::PumpUntil([&] { return !dlg->m_pToolWnd && dlg->IsWindowEnabled(); }, 30000));
   EXPECT_TRUE(shown);
   EXPECT_EQ(rows.size(), 1u);
   EXPECT_EQ(dev.GetStore().Count(), 1u);
-  dev.SetOverride(nullptr);
 }
 
 // The list does not stay disabled when the tool's window cannot be made.
@@ -356,6 +368,67 @@ TEST_F(BatchImportTest, ListEnabledWhenTheToolCannotBeCreated) {
   EXPECT_TRUE(dlg->IsWindowEnabled());
   EXPECT_EQ(dlg->m_pToolWnd, nullptr);
   EXPECT_EQ(CDlgFaceIO::s_pCurrent.load(), nullptr);
+}
+
+// The XML device type updates a person it has after fetching its record; when the
+// fetch fails the row fails and no update is sent.
+TEST_F(BatchImportTest, XmlDeviceUpdatesKnownPersons) {
+  for (bool fetchFails : {false, true}) {
+    SCOPED_TRACE(fetchFails ? "fetch fails" : "fetch works");
+    zlfake::FakeDevice dev(10);
+    ASSERT_TRUE(dev.Start());
+    zlfake::Person xia;
+    xia.uuid = "7";
+    xia.name = "Xia";
+    xia.pictures = {zlfake::Base64Encode(kJpeg)};
+    dev.GetStore().AddPerson(xia);
+    dev.GetStore().nextXmlId = 8;
+    Open(dev);
+    if (fetchFails)
+      dev.SetOverride([](const zlfake::RecordedRequest& rq) -> std::optional<std::string> {
+        if (rq.path == "/GetTargetFace" && rq.body.find("byPersonID") != std::string::npos)
+          return std::string("<?xml version=\"1.0\"?><config><status errorCode=\"4\">fail</status></config>");
+        return std::nullopt;
+      });
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    File("[N]Xia[G]1[ID1]N-1.jpg", zlfake::MakeJpeg(64, 64, 7));
+    File("[N]Yan[G]0.jpg", kJpeg);
+    zt::ExpectFolder(Dir());
+    zt::ExpectMessageBox(IDYES);
+    Run(14, true);
+
+    EXPECT_EQ(rows[u"Yan"].result, 1);
+    EXPECT_EQ(rows[u"Xia"].result, fetchFails ? 0 : 1);
+    size_t edits = 0;
+    for (const auto& rq : dev.Requests()) edits += rq.path == "/EditTargetFace";
+    EXPECT_EQ(edits, fetchFails ? 0u : 1u);
+    EXPECT_EQ(dev.GetStore().Count(), 2u) << "Xia is not added again";
+    if (!fetchFails) {
+      EXPECT_EQ(Named(dev, "Xia")->comment, "N-1");
+    }
+    dev.SetOverride(nullptr);
+    CloseList();
+  }
+}
+
+// Closing the device list during a run stops the run before its next person and
+// does not hang.
+TEST_F(BatchImportTest, ClosingTheListStopsTheRun) {
+  zlfake::FakeDevice dev(3);
+  ASSERT_TRUE(dev.Start());
+  Open(dev);
+  HeldRegister held(dev);
+  StartHeldRun(held, false);
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held.release = true;
+  });
+  dlg->DestroyWindow();  // waits for the person being sent
+  releaser.join();
+  EXPECT_EQ(dev.GetStore().Count(), 1u);
+  EXPECT_EQ(CDlgFaceIO::s_pCurrent.load(), nullptr);
+  dlg.reset();
 }
 
 }  // namespace
