@@ -1,6 +1,8 @@
 #pragma once
 // CDlgAddUser: asks for the name of a new person, lets the consent form record the
 // person's consent and returns the person with a new UUID.
+#include <functional>
+
 #include "FaceRecords.h"
 #include "afxwin.h"
 
@@ -17,7 +19,8 @@ class CDlgAddUser : public CDialog {
 
   CString m_strName;
   int m_nDeviceType = 0;
-  int (*m_pfnNameCheck)(CString) = nullptr;
+  // 1 when no one of the list the window adds to has the name.
+  std::function<int(CString)> m_pfnNameCheck;
   strFaceUser m_User;
 
   BOOL OnInitDialog() override;

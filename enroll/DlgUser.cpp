@@ -20,8 +20,6 @@
 #include "gdiplus.h"
 
 namespace {
-CDlgUser* g_pDlgUser = nullptr;
-
 constexpr UINT kTimerApply = 1, kTimerLoad = 2, kTimerPlace = 3;
 }  // namespace
 
@@ -44,8 +42,7 @@ void WideToAnsiBuffer(const CString& strText, char* pBuffer, int nSize) {
   pBuffer[nSize - 1] = 0;
 }
 
-int IsUserNameFree(CString strName) {
-  CDlgUser* pDlg = g_pDlgUser;
+int IsUserNameFree(const CDlgUser* pDlg, CString strName) {
   if (!pDlg || !::IsWindow(pDlg->m_UserList.GetSafeHwnd())) return 0;
   const int nRows = pDlg->m_UserList.GetItemCount();
   for (int i = 0; i < nRows; ++i) {
@@ -93,7 +90,6 @@ CDlgUser::CDlgUser(UINT nIDTemplate, CWnd* /*pParent*/)
 }
 
 CDlgUser::~CDlgUser() {
-  if (g_pDlgUser == this) g_pDlgUser = nullptr;
   if (m_pCmdParser) {
     delete m_pCmdParser;
     m_pCmdParser = nullptr;
@@ -193,7 +189,6 @@ BOOL CDlgUser::OnInitDialog() {
   m_FaceList.SetImageList(&m_ThumbList, LVSIL_NORMAL);
 
   InitTexts();
-  g_pDlgUser = this;
 
   m_edCard.SetInsertMode(FALSE);
   m_edCard.SetAutoTab(TRUE);
@@ -538,7 +533,6 @@ void CDlgUser::MoveControl(int nID, int dx, int dy, int nWidth) {
 
 void CDlgUser::OnDestroy() {
   CDialog::OnDestroy();
-  g_pDlgUser = nullptr;
   if (m_hWorker) {
     ::SetEvent(m_hQuitEvent);
     ::WaitForSingleObject(m_hWorker, INFINITE);

@@ -99,8 +99,8 @@ CString CardMaskFor(const strCustomizeCard* pCard);
 // The editor's e-mail rule.
 bool IsMailAddressValid(const CString& strMail);
 
-// The name check of the add-user dialog: 1 when no row of the open editor shows the name.
-int IsUserNameFree(CString strName);
+// The name check of an editor's add-user dialog: 1 when no row of that editor shows the name.
+int IsUserNameFree(const CDlgUser* pDlg, CString strName);
 
 class CDlgUser : public CDialog {
   DECLARE_DYNAMIC(CDlgUser)

@@ -399,7 +399,8 @@ void CDlgUser::OnBnClickedAddUser() {
   }
   CDlgAddUser dlg(g_bRtlLayout ? IDD_ADD_USER_RTL : IDD_ADD_USER);
   dlg.m_nDeviceType = m_Conn.nDeviceType;
-  dlg.m_pfnNameCheck = IsUserNameFree;
+  // The check looks at this editor's rows: another editor may be open at the same time.
+  dlg.m_pfnNameCheck = [this](CString strName) { return IsUserNameFree(this, strName); };
   if (dlg.DoModal() != IDOK) return;
   dlg.m_User.nScheduleNo = 2;
   strUserFaces* pNew = FindOrAddUser(m_pUserList, &dlg.m_User, 0);

@@ -87,6 +87,8 @@ void EnsureUi() {
   g_uiThread.store(t, std::memory_order_release);
 }
 
+std::unique_lock<std::mutex> HoldUiSetup() { return std::unique_lock<std::mutex>(g_uiMutex); }
+
 bool UiExists() { return g_uiThread.load(std::memory_order_acquire) != nullptr; }
 bool OnUiThread() { QThread* t = g_uiThread.load(std::memory_order_acquire); return t && t == QThread::currentThread(); }
 

@@ -57,7 +57,11 @@ int Scale(int px96) { return MulDiv(px96, Dpi(), 96); }
 
 // The application font, or Qt's default before a QApplication exists (fonts are
 // made by windowless calls too, e.g. the language table's UI font).
-QFont BaseFont() { return QCoreApplication::instance() ? QApplication::font() : QFont(); }
+QFont BaseFont() {
+  if (OnUiThread()) return QApplication::font();
+  auto settled = HoldUiSetup();
+  return QCoreApplication::instance() ? QApplication::font() : QFont();
+}
 
 QFont DefaultGuiFont() {
   QFont f = BaseFont();

@@ -42,6 +42,7 @@ struct PromptShot {
   std::vector<std::u16string> openPath;
 };
 std::optional<PromptShot> g_shot;
+std::function<void(HWND)> g_onEveryModal;
 const char* KindName(PromptKind k) {
   switch (k) {
     case PromptKind::MessageBox: return "message box";
@@ -72,6 +73,7 @@ void Reset() {
   g_unexpected.clear();
   g_responder = nullptr;
   g_onModal.clear();
+  g_onEveryModal = nullptr;
 }
 void Verify() {
   std::vector<std::string> problems;
@@ -114,11 +116,13 @@ bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
 }
 void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
 void OnModal(std::function<void(HWND)> fn) { std::lock_guard<std::mutex> l(g_m); g_onModal.push_back(std::move(fn)); }
+void OnEveryModal(std::function<void(HWND)> fn) { std::lock_guard<std::mutex> l(g_m); g_onEveryModal = std::move(fn); }
 void NotifyModal(HWND h) {
   std::vector<std::function<void(HWND)>> fns;
   {
     std::lock_guard<std::mutex> l(g_m);
     fns.swap(g_onModal);
+    if (g_onEveryModal) fns.push_back(g_onEveryModal);
   }
   for (auto& f : fns) PostToUi([f, h] { f(h); });
 }

@@ -70,6 +70,9 @@ void PumpFor(int ms);
 // Runs fn on the UI thread as soon as a modal loop (dialog, box or menu) of that
 // window class (nullptr: any dialog) has started; fn gets the modal window.
 void OnModal(std::function<void(HWND)> fn);
+// As OnModal, for every modal loop that starts until Reset (or a null fn): windows that
+// come up close together are each seen.
+void OnEveryModal(std::function<void(HWND)> fn);
 // Input as the user gives it: a mouse message (WM_LBUTTONDOWN/UP/DBLCLK, WM_RBUTTONDOWN/UP,
 // WM_MOUSEMOVE) at a point in the window's client coordinates, a key press (and release)
 // with its character, and the caption's close button.

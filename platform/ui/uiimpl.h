@@ -10,6 +10,7 @@
 #include <QTransform>
 #include <QWidget>
 #include <functional>
+#include <mutex>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ struct Window {
 void EnsureUi();
 bool OnUiThread();
 bool UiExists();
+// Held while the layer makes its QApplication: a font made on another thread meanwhile
+// would read an application that is half made.
+std::unique_lock<std::mutex> HoldUiSetup();
 // Runs fn on the UI thread and waits for it (runs directly on the UI thread).
 void RunOnUi(const std::function<void()>& fn);
 // Queues fn to the UI thread.

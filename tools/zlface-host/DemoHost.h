@@ -223,4 +223,8 @@ bool SyncWindow(Library& zl);
 // that name, through the row menu, while the list is open (DemoBatch.cpp).
 bool BatchImportInto(QWidget* list, zlfake::FakeDevice& device, const QString& rowName);
 
+// The person editor through ZLFace_DoModal on the device: one person edited and
+// applied (DemoEditor.cpp). True when every part of it worked.
+bool PersonEditorWindow(Library& zl, zlfake::FakeDevice& device);
+
 }  // namespace demo
