@@ -290,7 +290,7 @@ int main(int argc, char** argv) {
   for (const auto& p : held) PrintPerson(p, "");
 
   const bool transferred = ExportImport(zl, device, steps, done);
-  done += PersonEditorWindow(zl, device), ++steps;
+  if (++steps; PersonEditorWindow(zl, device)) ++done;  // the person editor on the first device
   ++steps;
   if (DeviceListWindow(zl)) ++done;
   ++steps;
