@@ -149,7 +149,15 @@ int main() {
 
   std::vector<double> batch, plain;
   for (int run = 0; run < 5; ++run) {
-    const double b = BatchRun(dir, count), p = PlainRun(dir, names);
+    // Alternate the order, so that neither side always runs on a warm cache.
+    double b = 0, p = 0;
+    if (run % 2) {
+      p = PlainRun(dir, names);
+      b = BatchRun(dir, count);
+    } else {
+      b = BatchRun(dir, count);
+      p = PlainRun(dir, names);
+    }
     if (b < 0 || p < 0) {
       std::fprintf(stderr, "bench_batch_import: run %d failed\n", run + 1);
       fs::remove_all(root);
