@@ -25,17 +25,6 @@ uint64_t CIniText::Hash(std::u16string_view s) {
   return h ^ (h >> 29);
 }
 
-void CIniText::Parse(const BYTE* pData, size_t nBytes) {
-  std::u16string text(nBytes / 2, u'\0');
-  if constexpr (std::endian::native == std::endian::little) {
-    if (!text.empty()) std::memcpy(text.data(), pData, text.size() * 2);
-  } else {
-    for (size_t i = 0; i < text.size(); ++i)
-      text[i] = static_cast<char16_t>(pData[2 * i] | (pData[2 * i + 1] << 8));
-  }
-  Parse(std::move(text), 0);
-}
-
 void CIniText::Parse(std::u16string&& text, size_t nFrom) {
   m_strText = std::move(text);
   m_strNew.clear();
@@ -56,7 +45,7 @@ void CIniText::Parse(std::u16string&& text, size_t nFrom) {
     std::u16string_view name;
     if (len > 0 && view[off] != u'[' && !zl_ini::IsBlank(view[off])) {
       m_lines.push_back(l);  // a key line or a comment
-    } else if (SectionName(view.substr(off, len), &name)) {
+    } else if (zl_ini::SectionName(view.substr(off, len), &name)) {
       Section& last = m_sections.back();
       last.nCount = static_cast<uint32_t>(m_lines.size() - last.nFirst);
       Section s;

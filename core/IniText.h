@@ -24,7 +24,6 @@ inline char16_t Fold(char16_t c) {
   return ZlToLower16(c);
 }
 
-
 // A NUL counts as blank: converted files end with a terminating zero character.
 inline bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == 0; }
 
@@ -90,9 +89,7 @@ inline bool SectionName(std::u16string_view line, std::u16string_view* pName) {
 
 class CIniText {
  public:
-  // Takes the text after the FF FE signature (UTF-16LE bytes, an odd last byte ignored).
-  void Parse(const BYTE* pData, size_t nBytes);
-  // Takes the text itself; its lines start at nFrom (after a signature).
+  // Takes the text (UTF-16 units); its lines start at nFrom (after a signature).
   void Parse(std::u16string&& text, size_t nFrom = 0);
   // The file's bytes: FF FE and the lines.
   std::string Serialize() const;
@@ -153,10 +150,6 @@ class CIniText {
   // Calls f(offset, length, line end units) for each line of text from nFrom.
   template <class F>
   static void ForEachLine(std::u16string_view text, size_t nFrom, F f);
-  // The name of a section header line, or false when the line is none.
-  static bool SectionName(std::u16string_view line, std::u16string_view* pName) {
-    return zl_ini::SectionName(line, pName);
-  }
   static uint64_t Hash(std::u16string_view s);
 
   const Line* Begin(const Section& s) const { return s.bOwn ? s.own.data() : m_lines.data() + s.nFirst; }
