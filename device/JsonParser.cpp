@@ -15,6 +15,9 @@
 #include <mutex>
 #include <new>
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -94,16 +97,49 @@ constexpr std::array<EscapedByte, 256> kEscaped = [] {
   return t;
 }();
 
+// Writes a request body into the connection object's buffer: room is made before
+// bytes are written, nothing is cleared first, and the room stays for the next request.
+class PostWriter {
+ public:
+  PostWriter(std::unique_ptr<char[]>& buffer, size_t& room) : m_buffer(buffer), m_room(room) {}
+  size_t Size() const { return m_size; }
+  const char* Data() const { return m_buffer.get(); }
+  void Truncate(size_t n) {
+    if (n < m_size) m_size = n;
+  }
+  // Room for n more bytes; returns where they go (valid until the next call).
+  char* Room(size_t n) {
+    if (n > m_room - m_size) {
+      size_t want = std::max(m_size + n, m_room + m_room / 2);
+      std::unique_ptr<char[]> grown(new char[want]);
+      if (m_size) std::memcpy(grown.get(), m_buffer.get(), m_size);
+      m_buffer = std::move(grown);
+      m_room = want;
+    }
+    return m_buffer.get() + m_size;
+  }
+  void Commit(const char* end) { m_size = static_cast<size_t>(end - m_buffer.get()); }
+  void Append(const char* p, size_t n) {
+    if (!n) return;
+    std::memcpy(Room(n), p, n);
+    m_size += n;
+  }
+  void Append(const char* psz) { Append(psz, std::strlen(psz)); }
+
+ private:
+  std::unique_ptr<char[]>& m_buffer;
+  size_t& m_room;
+  size_t m_size = 0;
+};
+
 // Appends the UTF-8 form of UTF-16 text up to its first NUL, percent-escaped when
 // asked, in one pass into room for the usual case (a byte a unit, three escaped), grown
 // only when wider characters need more. Returns false when a NUL ended the text early.
-bool AppendUtf16(std::string& out, const char16_t* p, size_t n, bool escape) {
-  const size_t at = out.size();
+bool AppendUtf16(PostWriter& out, const char16_t* p, size_t n, bool escape) {
   const size_t per = escape ? 3 : 1;
-  // Four bytes of slack let each escaped byte be copied whole; a closing brace fits too.
-  out.resize(at + per * n + 4);
-  char* d = out.data() + at;
-  char* limit = out.data() + out.size();
+  // Four bytes of slack let each escaped byte be copied whole.
+  char* d = out.Room(per * n + 4);
+  char* limit = d + per * n + 4;
   unsigned char b[4];
   size_t i = 0;
   while (i < n && p[i]) {
@@ -117,14 +153,13 @@ bool AppendUtf16(std::string& out, const char16_t* p, size_t n, bool escape) {
       }
       continue;
     }
-    const size_t done = static_cast<size_t>(d - out.data());
     int k = Utf8Unit(p, n, i, b);
     // Room for what is left at the usual rate plus this character.
-    const size_t need = done + per * static_cast<size_t>(k) + per * (n - i) + 4;
-    if (need > static_cast<size_t>(limit - out.data())) {
-      out.resize(need + need / 2);
-      d = out.data() + done;
-      limit = out.data() + out.size();
+    const size_t need = per * static_cast<size_t>(k) + per * (n - i) + 4;
+    if (need > static_cast<size_t>(limit - d)) {
+      out.Commit(d);
+      d = out.Room(need + need / 2);
+      limit = d + need + need / 2;
     }
     for (int j = 0; j < k; ++j) {
       if (escape) {
@@ -135,17 +170,62 @@ bool AppendUtf16(std::string& out, const char16_t* p, size_t n, bool escape) {
       }
     }
   }
-  out.resize(static_cast<size_t>(d - out.data()));
+  out.Commit(d);
   return i == n;
 }
 
-// Appends bytes percent-escaped.
-void AppendEscaped(std::string& out, const char* p) {
-  for (; *p; ++p) {
-    auto c = static_cast<unsigned char>(*p);
-    out.append(kEscaped[c].text, kEscaped[c].length);
-  }
+#if defined(__SSE2__)
+// A mask of the 16 bytes at p that the escaping keeps (bit k for p[k]).
+inline unsigned UnreservedMask(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Bytes from 0x80 are negative here and fall outside every range.
+  auto in = [&](char lo, char hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(hi + 1))));
+  };
+  auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+  const __m128i letter = _mm_or_si128(in('A', 'Z'), in('a', 'z'));
+  const __m128i other = _mm_or_si128(_mm_or_si128(is('-'), is('.')), _mm_or_si128(is('_'), is('~')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, in('0', '9')), other)));
 }
+#endif
+
+// Appends bytes, percent-escaped when asked; runs of kept bytes are copied whole.
+void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
+  if (!escape) {
+    out.Append(text, n);
+    return;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  char* d = out.Room(3 * n + 16);
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (i + 16 <= n) {
+    const unsigned keep = UnreservedMask(p + i);
+    if (keep == 0xFFFF) {
+      std::memcpy(d, p + i, 16);
+      d += 16;
+      i += 16;
+      continue;
+    }
+    // The kept bytes before the first escaped one, then that one.
+    const int run = __builtin_ctz(~keep);
+    std::memcpy(d, p + i, 16);
+    d += run;
+    i += static_cast<size_t>(run);
+    std::memcpy(d, kEscaped[p[i++]].text, 4);
+    d += 3;
+  }
+#endif
+  for (; i < n; ++i) {
+    std::memcpy(d, kEscaped[p[i]].text, 4);
+    d += kEscaped[p[i]].length;
+  }
+  out.Commit(d);
+}
+
+// Appends bytes percent-escaped.
+void AppendEscaped(PostWriter& out, const char* p) { AppendBytes(out, p, std::strlen(p), true); }
 
 void CopyText(char* dst, size_t cap, const char* src) {
   if (!src) return;
@@ -253,15 +333,78 @@ int CJsonParser::PassToHost(int nSubCommand, const char* pszAddress, int nPort, 
   return 0;
 }
 
+CCommandBody& CCommandBody::operator+=(const CString& s) {
+  if (m_parts.empty() || m_parts.back().pAscii) m_parts.emplace_back();
+  m_parts.back().text += s;
+  return *this;
+}
+
+CCommandBody& CCommandBody::operator+=(const char16_t* psz) {
+  if (m_parts.empty() || m_parts.back().pAscii) m_parts.emplace_back();
+  m_parts.back().text += psz;
+  return *this;
+}
+
+void CCommandBody::AppendAscii(const CStringA& s) {
+  Part part;
+  part.pAscii = &s;
+  m_parts.push_back(std::move(part));
+}
+
+CString CCommandBody::Text() const {
+  size_t n = 0;
+  for (const Part& part : m_parts) n += static_cast<size_t>(part.pAscii ? part.pAscii->GetLength() : part.text.GetLength());
+  std::u16string text;
+  text.reserve(n);
+  for (const Part& part : m_parts) {
+    if (part.pAscii)
+      text.append(part.pAscii->GetString(), part.pAscii->GetString() + part.pAscii->GetLength());
+    else
+      text.append(part.text.GetString(), static_cast<size_t>(part.text.GetLength()));
+  }
+  return CString(std::move(text));
+}
+
 int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
                              const char* pszPassword, const CString& strBody, int nTimeout, const char* pszPath) {
+  const BodyView whole{strBody.GetString(), nullptr, static_cast<size_t>(strBody.GetLength())};
+  return SendParts(strReply, pszAddress, nPort, pszUser, pszPassword, &whole, 1, nTimeout, pszPath);
+}
+
+int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                             const char* pszPassword, const CCommandBody& body, int nTimeout, const char* pszPath) {
+  std::vector<BodyView> parts;
+  parts.reserve(body.m_parts.size());
+  for (const CCommandBody::Part& part : body.m_parts) {
+    if (part.pAscii)
+      parts.push_back({nullptr, part.pAscii->GetString(), static_cast<size_t>(part.pAscii->GetLength())});
+    else
+      parts.push_back({part.text.GetString(), nullptr, static_cast<size_t>(part.text.GetLength())});
+  }
+  return SendParts(strReply, pszAddress, nPort, pszUser, pszPassword, parts.data(), parts.size(), nTimeout, pszPath);
+}
+
+int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                           const char* pszPassword, const BodyView* pParts, size_t nParts, int nTimeout,
+                           const char* pszPath) {
   if (!pszAddress) pszAddress = "";
   if (!pszUser) pszUser = "";
   if (!pszPassword) pszPassword = "";
+  // The body as one text, for the ways that take it whole.
+  auto wholeText = [&] {
+    std::u16string text;
+    for (size_t k = 0; k < nParts; ++k) {
+      if (pParts[k].pAscii)
+        text.append(pParts[k].pAscii, pParts[k].pAscii + pParts[k].n);
+      else
+        text.append(pParts[k].pText, pParts[k].n);
+    }
+    return text;
+  };
   if (HostLinkActive()) {
     // UTF-16LE with its terminating NUL, as the caller built it.
-    int chars = strBody.GetLength();
-    std::u16string data(strBody.GetString(), static_cast<size_t>(chars));
+    std::u16string data = wholeText();
+    const int chars = static_cast<int>(data.size());
     data.push_back(u'\0');
     return PassToHost(HOSTLINK_SUB_COMMAND, pszAddress, nPort, pszUser, pszPassword,
                       reinterpret_cast<const BYTE*>(data.data()), 2 * chars + 2,
@@ -291,67 +434,62 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
                                          : "content-type: application/x-www-form-urlencoded");
 
   // The body is text: it ends at its first NUL (the braces still close it).
-  const char16_t* pBody = strBody.GetString();
-  size_t nBody = static_cast<size_t>(strBody.GetLength());
-
-  // The connection object's buffer: its room stays from one request to the next.
-  std::string& post = m_strPost;
-  post.clear();
+  PostWriter post(m_pPost, m_nPostRoom);
+  auto appendBody = [&](bool escape) {
+    for (size_t k = 0; k < nParts; ++k) {
+      if (pParts[k].pAscii) AppendBytes(post, pParts[k].pAscii, pParts[k].n, escape);
+      else if (!AppendUtf16(post, pParts[k].pText, pParts[k].n, escape)) break;
+    }
+  };
   std::string userpwd;
   if (m_nDeviceType == 4 || m_nDeviceType == 5 || m_nDeviceType == 10)
     userpwd = std::string(pszUser) + ":" + pszPassword;
   if (m_nDeviceType == 10) {
-    AppendUtf16(post, pBody, nBody, false);
+    appendBody(false);
   } else {
-    CStringA module;
     if (m_nDeviceType == 4 || m_nDeviceType == 5) {
-      post = "group=face_recognition&apibody=";
+      post.Append("group=face_recognition&apibody=");
     } else if (m_nDeviceType == 11) {
-      post = "method=face_cgi&username=";
+      post.Append("method=face_cgi&username=");
       AppendEscaped(post, pszUser);
-      post += "&password=";
+      post.Append("&password=");
       AppendEscaped(post, pszPassword);
-      post += "&apibody=";
+      post.Append("&apibody=");
     } else {
-      module = GetModuleName();
-      post = "username=";
+      const CStringA module = GetModuleName();
+      post.Append("username=");
       AppendEscaped(post, pszUser);
-      post += "&password=";
+      post.Append("&password=");
       AppendEscaped(post, pszPassword);
-      post += "&modulename=";
+      post.Append("&modulename=");
       AppendEscaped(post, module.GetString());
-      post += "&apibody=";
+      post.Append("&apibody=");
     }
-    size_t head = post.size();
-    post += "%7B";
-    AppendUtf16(post, pBody, nBody, true);
-    post += "%7D";
-    if (post.size() - head >= kLocalEscapeLimit) {
+    const size_t head = post.Size();
+    post.Append("%7B");
+    appendBody(true);
+    post.Append("%7D");
+    if (post.Size() - head >= kLocalEscapeLimit) {
       // Beyond the local limit the library's escaping has the last word.
-      nBody = std::u16string_view(pBody, nBody).find(u'\0') == std::u16string_view::npos
-                  ? nBody
-                  : std::u16string_view(pBody, nBody).find(u'\0');
+      std::u16string body = wholeText();
+      body.resize(std::min(body.size(), body.find(u'\0')));
       CString wrapped;
-      wrapped.Preallocate(static_cast<int>(nBody) + 2);
+      wrapped.Preallocate(static_cast<int>(body.size()) + 2);
       wrapped += u'{';
-      wrapped += CString(pBody, static_cast<int>(nBody));
+      wrapped += CString(body.data(), static_cast<int>(body.size()));
       wrapped += u'}';
       std::string utf8 = ToUtf8(wrapped);
-      post.resize(head);
+      post.Truncate(head);
       std::string escaped = Escape(curl, utf8);
       if (escaped.empty()) {
         // Too long for the library's escaping: nothing is sent.
         strReply = "command body too large";
         return 1;
       }
-      post += escaped;
+      post.Append(escaped.data(), escaped.size());
     }
   }
-  if (!userpwd.empty()) {
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(curl, CURLOPT_USERPWD, userpwd.c_str());
-  }
-  int rc = PerformPost(transfer, url, post);
+  int rc = PerformPost(transfer, url, post.Data(), post.Size(), userpwd.empty() ? nullptr : userpwd.c_str());
   if (rc != CURLE_OK) {
     std::string().swap(m_strReplyBody);
     strReply = curl_easy_strerror(static_cast<CURLcode>(rc));
@@ -370,12 +508,16 @@ CURLcode CJsonParser::Run(CTransfer& transfer) {
   return rc;
 }
 
-int CJsonParser::PerformPost(CTransfer& transfer, const char* pszUrl, const std::string& strPost) {
+int CJsonParser::PerformPost(CTransfer& transfer, const char* pszUrl, const char* pData, size_t nData,
+                             const char* pszUserPwd) {
   CURL* curl = transfer.Handle();
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
   curl_easy_setopt(curl, CURLOPT_URL, pszUrl);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, strPost.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(strPost.size()));
+  // An empty body still posts (an empty text, not a NULL pointer).
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pData ? pData : "");
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nData));
+  curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+  curl_easy_setopt(curl, CURLOPT_USERPWD, pszUserPwd);
   m_strReplyBody.clear();
   m_strReplyHeaders.Empty();
   m_nContentKind = 0;

@@ -4,7 +4,29 @@
 #include "FaceDataParser.h"
 #include "Transfer.h"
 
+#include <memory>
 #include <string>
+#include <vector>
+
+// A command body in parts: texts, and byte texts of printable ASCII (an image's
+// Base64) that stand for their widened text without being copied. A byte part is
+// referenced: it must outlive the send.
+class CCommandBody {
+ public:
+  CCommandBody& operator+=(const CString& s);
+  CCommandBody& operator+=(const char16_t* psz);
+  void AppendAscii(const CStringA& s);
+  // The whole body as one text.
+  CString Text() const;
+
+ private:
+  struct Part {
+    CString text;
+    const CStringA* pAscii = nullptr;
+  };
+  std::vector<Part> m_parts;
+  friend class CJsonParser;
+};
 
 class CJsonParser final : public CFaceDataParser {
  public:
@@ -16,6 +38,10 @@ class CJsonParser final : public CFaceDataParser {
   int SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
                   const char* pszPassword, const CString& strBody, int nTimeout = -1,
                   const char* pszPath = nullptr) override;
+  // The same for a body in parts; the bytes on the wire are those of its text.
+  int SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
+                  const char* pszPassword, const CCommandBody& body, int nTimeout = -1,
+                  const char* pszPath = nullptr);
   int SendSessionCommand(CStringA& strReply, const char* pszAddress, int nPort, strDeviceSession* pSession,
                          int nTimeout = -1) override;
   strFaceUser* ParseUserList(const CStringA& strReply, int& nCount, int* pnRecords, int bBuild) override;
@@ -94,9 +120,19 @@ class CJsonParser final : public CFaceDataParser {
                  const char* pszPassword, const BYTE* pData, int nDataLength, const char* pszPath,
                  CStringA& strReply);
   bool HostLinkActive() const;
-  // Posts the data to the URL: the reply body (up to the reply ceiling) and headers
-  // go to the object. Returns libcurl's result code.
-  int PerformPost(CTransfer& transfer, const char* pszUrl, const std::string& strPost);
+  // A piece of a body: UTF-16 text, or printable ASCII bytes.
+  struct BodyView {
+    const char16_t* pText;
+    const char* pAscii;
+    size_t n;
+  };
+  int SendParts(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser, const char* pszPassword,
+                const BodyView* pParts, size_t nParts, int nTimeout, const char* pszPath);
+  // Posts the bytes to the URL, with basic authentication when pszUserPwd is given:
+  // the reply body (up to the reply ceiling) and headers go to the object. Sets
+  // every option a command uses. Returns libcurl's result code.
+  int PerformPost(CTransfer& transfer, const char* pszUrl, const char* pData, size_t nData,
+                  const char* pszUserPwd = nullptr);
   // Runs a transfer whose write callbacks take this object.
   CURLcode Run(CTransfer& transfer);
   // Appends reply bytes within the ceiling; false (and the running transfer told
@@ -114,7 +150,10 @@ class CJsonParser final : public CFaceDataParser {
   strTransferLimits m_Limits;
   strTransferAbort m_Abort;
   CConnectionCache m_Connections;  // open connections to the device, reused by the next request
-  std::string m_strPost;           // the body being sent
+  // The bytes being sent; the room stays from one request to the next and is
+  // written without being cleared first.
+  std::unique_ptr<char[]> m_pPost;
+  size_t m_nPostRoom = 0;
   CTransfer* m_pTransfer = nullptr;  // the transfer in progress
 
   friend struct CJsonParserTestAccess;

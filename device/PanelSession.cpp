@@ -312,7 +312,7 @@ int CJsonParser::SendSessionCommand(CStringA& strReply, const char* pszAddress, 
     curl_free(e);
   }
 
-  int rc = PerformPost(transfer, url, post);
+  int rc = PerformPost(transfer, url, post.data(), post.size());
   if (rc != CURLE_OK) {
     std::string().swap(m_strReplyBody);
     strReply = curl_easy_strerror(static_cast<CURLcode>(rc));

@@ -64,22 +64,37 @@ CString JsonQuoted(const CString& v) {
   return out;
 }
 
-void AppendJsonBytes(CString& out, const CStringA& v) {
-  const int n = v.GetLength();
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(v.GetString());
-  bool plain = true;
-  for (int i = 0; i < n && plain; ++i) plain = p[i] >= 0x20 && p[i] < 0x80 && p[i] != '"' && p[i] != '\\';
-  if (!plain) {
-    out += JsonQuoted(FromAnsi(v));
+namespace {
+
+// Printable ASCII without a quote or backslash: the JSON string is the text itself.
+bool PlainJsonBytes(const CStringA& v) {
+  const auto* p = reinterpret_cast<const unsigned char*>(v.GetString());
+  const size_t n = static_cast<size_t>(v.GetLength());
+  auto bad = [](unsigned char c) {
+    return static_cast<unsigned char>((static_cast<unsigned char>(c - 0x20) >= 0x60) | (c == '"') | (c == '\\'));
+  };
+  size_t i = 0;
+  // Blocks of 16 without a branch inside, so that they run as vector code.
+  for (; i + 16 <= n; i += 16) {
+    unsigned char any = 0;
+    for (size_t k = 0; k < 16; ++k) any |= bad(p[i + k]);
+    if (any) return false;
+  }
+  for (; i < n; ++i)
+    if (bad(p[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void AppendJsonBytes(CCommandBody& body, const CStringA& v) {
+  if (!PlainJsonBytes(v)) {
+    body += JsonQuoted(FromAnsi(v));
     return;
   }
-  // Printable ASCII (Base64 always is): widened in one go between the quotes.
-  const int start = out.GetLength();
-  char16_t* dst = out.GetBufferSetLength(start + n + 2) + start;
-  *dst++ = u'"';
-  for (int i = 0; i < n; ++i) dst[i] = static_cast<char16_t>(p[i]);
-  dst[n] = u'"';
-  out.ReleaseBufferSetLength(start + n + 2);
+  body += u"\"";
+  body.AppendAscii(v);
+  body += u"\"";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // body text helpers, the reading of a JSON verdict, fixed-field texts and the local
 // engine's index file.
 #include "FaceRecords.h"
+#include "JsonParser.h"
 #include "afx.h"
 
 #include <cstddef>
@@ -21,9 +22,10 @@ CString XmlCData(const CString& strValue);
 CString XmlText(const CString& strValue);
 // A JSON string: quotes around the escaped text.
 CString JsonQuoted(const CString& strValue);
-// Appends a byte text (an image's Base64) as a JSON string in one pass; bytes
-// outside ASCII go through the code page as any other text would.
-void AppendJsonBytes(CString& strOut, const CStringA& strValue);
+// Appends a byte text (an image's Base64) as a JSON string; printable ASCII goes
+// as it is without a copy (the text must outlive the send), bytes outside ASCII go
+// through the code page as any other text would.
+void AppendJsonBytes(CCommandBody& body, const CStringA& strValue);
 
 // The verdict of a JSON reply.
 struct JsonVerdict {

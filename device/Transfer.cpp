@@ -52,6 +52,7 @@ CConnectionCache::CConnectionCache() {
 }
 
 CConnectionCache::~CConnectionCache() {
+  if (m_easy) curl_easy_cleanup(m_easy);
   if (m_multi) curl_multi_cleanup(m_multi);
   if (m_share) curl_share_cleanup(m_share);
 }
@@ -64,6 +65,19 @@ CURLM* CConnectionCache::TakeMulti() {
 }
 
 void CConnectionCache::ReleaseMulti() { m_multiInUse.unlock(); }
+
+CURL* CConnectionCache::TakeHandle(bool& bNew) {
+  bNew = false;
+  if (!m_easyInUse.try_lock()) return nullptr;
+  if (!m_easy) {
+    m_easy = curl_easy_init();
+    bNew = m_easy != nullptr;
+  }
+  if (!m_easy) m_easyInUse.unlock();
+  return m_easy;
+}
+
+void CConnectionCache::ReleaseHandle() { m_easyInUse.unlock(); }
 
 void CConnectionCache::Lock(CURL*, curl_lock_data data, curl_lock_access, void* pUser) {
   auto* self = static_cast<CConnectionCache*>(pUser);
@@ -86,21 +100,39 @@ CTransfer::CTransfer(const strTransferLimits& limits, const strTransferAbort& ab
   m_deadline = now + std::chrono::milliseconds(ms);
   if (abort.deadline && *abort.deadline < m_deadline) m_deadline = *abort.deadline;
   m_lastMove = now;
-  m_curl = curl_easy_init();
+  bool fresh = true;
+  if (kind == TransferKind::Command && pConnections) {
+    m_curl = pConnections->TakeHandle(fresh);
+    m_bKept = m_curl != nullptr;
+  }
+  if (!m_curl) {
+    m_curl = curl_easy_init();
+    fresh = true;
+  }
   if (!m_curl) return;
-  curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+  if (fresh) {
+    // What every transfer shares: set once on a kept handle.
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CTransfer::OnProgress);
+    if (pConnections && pConnections->Handle()) curl_easy_setopt(m_curl, CURLOPT_SHARE, pConnections->Handle());
+  }
   curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(CJsonParser::GetConnectTimeout()));
-  curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CTransfer::OnProgress);
   curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-  if (pConnections && pConnections->Handle()) curl_easy_setopt(m_curl, CURLOPT_SHARE, pConnections->Handle());
 }
 
 CTransfer::~CTransfer() {
-  if (m_curl) curl_easy_cleanup(m_curl);
+  if (m_bKept) {
+    // Nothing of this transfer stays behind on the kept handle.
+    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, nullptr);
+    m_pConnections->ReleaseHandle();
+  } else if (m_curl) {
+    curl_easy_cleanup(m_curl);
+  }
   curl_slist_free_all(m_headers);
 }
 
@@ -132,6 +164,7 @@ CURLcode CTransfer::Check() {
 
 int CTransfer::OnProgress(void* pUser, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow) {
   auto* self = static_cast<CTransfer*>(pUser);
+  if (!self) return 0;
   const curl_off_t moved = dlNow + ulNow;
   if (moved != self->m_moved) {
     self->m_moved = moved;

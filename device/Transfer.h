@@ -40,7 +40,8 @@ enum class TransferKind {
 };
 
 // The connections of one connection object, kept open from one of its transfers to
-// the next (a libcurl share of connections and name lookups).
+// the next (a libcurl share of connections and name lookups), and the handle its
+// commands run on.
 class CConnectionCache {
  public:
   CConnectionCache();
@@ -53,6 +54,11 @@ class CConnectionCache {
   // ReleaseMulti.
   CURLM* TakeMulti();
   void ReleaseMulti();
+  // The object's command handle, when no other command of it runs at the moment
+  // (NULL then). bNew tells whether it was just made (no options set yet). Given
+  // back with ReleaseHandle.
+  CURL* TakeHandle(bool& bNew);
+  void ReleaseHandle();
 
  private:
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* pUser);
@@ -61,8 +67,14 @@ class CConnectionCache {
   std::mutex m_locks[CURL_LOCK_DATA_LAST];
   CURLM* m_multi = nullptr;
   std::mutex m_multiInUse;
+  CURL* m_easy = nullptr;
+  std::mutex m_easyInUse;
 };
 
+// A command transfer runs on its connection object's command handle when that is
+// free: the handle keeps the options of the command before, so every command sets
+// each option it uses (CJsonParser::PerformPost does). Other transfers get a handle
+// of their own.
 class CTransfer {
  public:
   // pConnections: where the handle finds and leaves its open connections (may be NULL).
@@ -96,6 +108,7 @@ class CTransfer {
   static int OnProgress(void* pUser, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
 
   CURL* m_curl = nullptr;
+  bool m_bKept = false;  // m_curl is the connection object's command handle
   CConnectionCache* m_pConnections = nullptr;
   curl_slist* m_headers = nullptr;
   int64_t m_nStallMs;

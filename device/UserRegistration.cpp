@@ -97,20 +97,18 @@ int CFaceCmdParser::DB_RegisterUser(strUserFaces* pNode, int nFaceSelection, CSt
     if (!m_pParser) return 1;
     std::vector<CString> names;
     std::vector<const strFaceImage*> taken;
-    int pictureChars = 0;
     for (strFaceImage* f : pNode->faces) {
       if (!f || !Takes(nFaceSelection, f)) continue;
       PrepareFaceImage(f);
       taken.push_back(f);
-      pictureChars += f->strImage.GetLength() + 3;
       names.push_back(DisplayName(f, static_cast<int>(names.size()) + 1));
     }
     if (names.empty()) return 4;
 
     CString group;
     group.Format(u"%d", u.nGroup);
-    CString body;
-    body.Preallocate(pictureChars + 4096);
+    // The pictures go into the request as they are, without a copy.
+    CCommandBody body;
     body += u"\"command\":\"register_user\",\"UUID\":";
     body += JsonQuoted(u.strUUID);
     body += u",\"info\":{\"name\":";
@@ -125,7 +123,7 @@ int CFaceCmdParser::DB_RegisterUser(strUserFaces* pNode, int nFaceSelection, CSt
     if (type == 3 || type == 8 || type == 7) body += u"," + AppendCustomInfoJson(&u, pCard);
     body += u",\"pictures\":[";
     for (size_t i = 0; i < taken.size(); ++i) {
-      if (i) body += u',';
+      if (i) body += u",";
       AppendJsonBytes(body, taken[i]->strImage);
     }
     body += u"]";
@@ -135,7 +133,10 @@ int CFaceCmdParser::DB_RegisterUser(strUserFaces* pNode, int nFaceSelection, CSt
     }
 
     CStringA reply;
-    if (m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, std::move(body), -1, nullptr) != 0) {
+    auto* json = dynamic_cast<CJsonParser*>(m_pParser);
+    const int sent = json ? json->SendCommand(reply, addr, m_Conn.nPort, user, pwd, body, -1, nullptr)
+                          : m_pParser->SendCommand(reply, addr, m_Conn.nPort, user, pwd, body.Text(), -1, nullptr);
+    if (sent != 0) {
       pLog->strMessage = FromAnsi(reply);
       return 7;
     }

@@ -2,8 +2,9 @@
 // threads. The fake runs in a child process, so that the CPU of the calling
 // threads is the library's own (building the body, escaping, sending, reading the
 // reply). Beside it, plain libcurl posts the same prebuilt body to the same fake
-// in the same way (one handle per request). Figures: CPU per registration against
-// that baseline, and the library's CPU as a share of the wall time per call.
+// in the same way: each thread keeps one handle, and so its connection, as each
+// thread's connection object does. Figures: CPU per registration against that
+// baseline, and the library's CPU as a share of the wall time per call.
 #include "BenchUtil.h"
 #include "Base64.h"
 
@@ -62,11 +63,39 @@ Totals Run(Fn fn) {
 
 size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
 
+// One thread's plain libcurl handle, its options set once.
+class PlainPost {
+ public:
+  PlainPost(const std::string& url, const std::string& body) {
+    m_curl = curl_easy_init();
+    m_headers = curl_slist_append(nullptr, "cache-control: no-cache");
+    m_headers = curl_slist_append(m_headers, "content-type: application/x-www-form-urlencoded");
+    curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Discard);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+  }
+  ~PlainPost() {
+    curl_slist_free_all(m_headers);
+    curl_easy_cleanup(m_curl);
+  }
+  PlainPost(const PlainPost&) = delete;
+  PlainPost& operator=(const PlainPost&) = delete;
+  bool Post() { return curl_easy_perform(m_curl) == CURLE_OK; }
+
+ private:
+  CURL* m_curl = nullptr;
+  curl_slist* m_headers = nullptr;
+};
+
 }  // namespace
 
 int main() {
   curl_global_init(CURL_GLOBAL_ALL);
-  ChildDevice dev(3, nullptr);
+  // Connections stay open from one request to the next, for both sides alike.
+  ChildDevice dev(3, [](zlfake::FakeDevice& d) { d.SetKeepAlive(1000000); });
   if (dev.Port() <= 0) {
     std::fprintf(stderr, "cannot start the fake device\n");
     return 1;
@@ -116,21 +145,8 @@ int main() {
       };
     });
     const Totals plain = Run([&](int) {
-      return [&](int) {
-        CURL* curl = curl_easy_init();
-        curl_slist* headers = curl_slist_append(nullptr, "cache-control: no-cache");
-        headers = curl_slist_append(headers, "content-type: application/x-www-form-urlencoded");
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Discard);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        const bool ok = curl_easy_perform(curl) == CURLE_OK;
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
-        return ok;
-      };
+      auto post = std::make_shared<PlainPost>(url, body);
+      return [post](int) { return post->Post(); };
     });
     failures += lib.failures + plain.failures;
     if (lib.failures || plain.failures) std::printf("  run %d: %d library and %d plain calls failed\n", r, lib.failures, plain.failures);
@@ -145,7 +161,7 @@ int main() {
               kPeople, kThreads, kRuns, failures);
   std::printf("  library: %.0f people/s, per call %.3f ms wall, %.3f ms CPU of the calling thread\n", Median(rate),
               Median(libWall) * 1e3, Median(libCpu) * 1e3);
-  std::printf("  plain libcurl POST of the prebuilt body: per call %.3f ms wall, %.3f ms CPU\n", Median(curlWall) * 1e3,
+  std::printf("  plain libcurl POST of the prebuilt body, one handle a thread: per call %.3f ms wall, %.3f ms CPU\n", Median(curlWall) * 1e3,
               Median(curlCpu) * 1e3);
   Ratio("register_cpu_vs_libcurl_post", Median(libCpu) / Median(curlCpu), 1.5);
   Ratio("register_cpu_share_of_wall", Median(libCpu) / Median(libWall), 0.05);

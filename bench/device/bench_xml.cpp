@@ -16,6 +16,7 @@ namespace {
 const int kPeople = 30000, kRuns = 5;
 
 void FillPeople(zlfake::FakeDevice& dev) {
+  dev.SetKeepAlive(1000000);  // one connection may carry every page
   auto& st = dev.GetStore();
   for (int i = 1; i <= kPeople; ++i) {
     zlfake::Person p;

@@ -47,7 +47,9 @@ FakeDevice::~FakeDevice() { Stop(); }
 bool FakeDevice::Start(int port) {
   if (server_) return true;
   server_ = std::make_unique<httplib::Server>();
-  server_->set_keep_alive_max_count(1);
+  server_->set_keep_alive_max_count(keepAlive_ ? keepAlive_ : 1);
+  // A kept connection answers at once (no wait for the client's delayed ack).
+  if (keepAlive_ > 1) server_->set_tcp_nodelay(true);
   server_->set_payload_max_length(1024ull * 1024 * 1024);
   auto h = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
   server_->Get(".*", h);
@@ -194,6 +196,7 @@ void FakeDevice::Serve(const httplib::Request& req, httplib::Response& res) {
   if (q != std::string::npos) rq.query = req.target.substr(q + 1);
   for (const auto& [k, v] : req.headers) rq.headers.emplace(k, v);
   rq.body = req.body;
+  rq.remotePort = req.remote_port;
   if (!rq.query.empty()) rq.params = ParseForm(rq.query);
   std::string ctype = rq.Header("Content-Type");
   if (strncasecmp(ctype.c_str(), "multipart/form-data", 19) == 0) {

@@ -102,6 +102,7 @@ struct RecordedRequest {
   std::string apibody;                              // decoded "apibody" field (JSON families)
   std::string basicUser, basicPassword;             // from an Authorization: Basic header
   bool hasBasicAuth = false;
+  int remotePort = -1;                              // the client's port: one per connection
   std::string Header(const std::string& name) const;  // case-insensitive, first value
 };
 
@@ -135,6 +136,9 @@ class FakeDevice {
   std::string Password() const { return password_; }
   // When false, wrong credentials are accepted (default: checked).
   void SetCheckAuth(bool on) { checkAuth_ = on; }
+  // Requests one connection may carry before the fake closes it (default 1: a new
+  // connection per request). Takes effect at Start.
+  void SetKeepAlive(size_t nRequests) { keepAlive_ = nRequests; }
 
   Store& GetStore() { return store_; }
 
@@ -177,6 +181,7 @@ class FakeDevice {
   int port_ = 0;
   std::string user_ = "admin", password_ = "admin";
   std::atomic<bool> checkAuth_{true};
+  size_t keepAlive_ = 1;
   Store store_;
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
