@@ -197,29 +197,33 @@ void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
     return;
   }
   const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* const end = p + n;
+  // Room for every byte escaped, and for a whole block copied past the end.
   char* d = out.Room(3 * n + 16);
-  size_t i = 0;
 #if defined(__SSE2__)
-  while (i + 16 <= n) {
-    const unsigned keep = UnreservedMask(p + i);
-    if (keep == 0xFFFF) {
-      std::memcpy(d, p + i, 16);
-      d += 16;
-      i += 16;
-      continue;
+  // len kept bytes from src: a whole block copied where the input allows it.
+  auto run = [&](const unsigned char* src, size_t len) {
+    if (end - src >= 16) std::memcpy(d, src, 16);
+    else std::memcpy(d, src, len);
+    d += len;
+  };
+  for (; end - p >= 16; p += 16) {
+    unsigned escaped = ~UnreservedMask(p) & 0xFFFFu;
+    size_t at = 0;
+    while (escaped) {
+      const size_t k = static_cast<size_t>(__builtin_ctz(escaped));
+      run(p + at, k - at);
+      std::memcpy(d, kEscaped[p[k]].text, 4);
+      d += 3;
+      at = k + 1;
+      escaped &= escaped - 1;
     }
-    // The kept bytes before the first escaped one, then that one.
-    const int run = __builtin_ctz(~keep);
-    std::memcpy(d, p + i, 16);
-    d += run;
-    i += static_cast<size_t>(run);
-    std::memcpy(d, kEscaped[p[i++]].text, 4);
-    d += 3;
+    run(p + at, 16 - at);
   }
 #endif
-  for (; i < n; ++i) {
-    std::memcpy(d, kEscaped[p[i]].text, 4);
-    d += kEscaped[p[i]].length;
+  for (; p < end; ++p) {
+    std::memcpy(d, kEscaped[*p].text, 4);
+    d += kEscaped[*p].length;
   }
   out.Commit(d);
 }

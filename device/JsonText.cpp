@@ -14,11 +14,14 @@
 
 bool ParseJsonText(const char* p, size_t n, Json::Value& root) {
   try {
-    Json::CharReaderBuilder b;
-    b["collectComments"] = false;
-    std::unique_ptr<Json::CharReader> r(b.newCharReader());
+    // One reader a thread, made once: every parse starts it afresh.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+      Json::CharReaderBuilder b;
+      b["collectComments"] = false;
+      return std::unique_ptr<Json::CharReader>(b.newCharReader());
+    }();
     std::string errs;
-    return r->parse(p, p + n, &root, &errs);
+    return reader->parse(p, p + n, &root, &errs);
   } catch (const std::exception&) {
     return false;
   }

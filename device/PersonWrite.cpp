@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace personwrite {
 
@@ -70,18 +73,19 @@ namespace {
 bool PlainJsonBytes(const CStringA& v) {
   const auto* p = reinterpret_cast<const unsigned char*>(v.GetString());
   const size_t n = static_cast<size_t>(v.GetLength());
-  auto bad = [](unsigned char c) {
-    return static_cast<unsigned char>((static_cast<unsigned char>(c - 0x20) >= 0x60) | (c == '"') | (c == '\\'));
-  };
   size_t i = 0;
-  // Blocks of 16 without a branch inside, so that they run as vector code.
+#if defined(__SSE2__)
+  // Bytes from 0x80 are negative here: below the space as control characters are.
+  const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
   for (; i + 16 <= n; i += 16) {
-    unsigned char any = 0;
-    for (size_t k = 0; k < 16; ++k) any |= bad(p[i + k]);
-    if (any) return false;
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i bad =
+        _mm_or_si128(_mm_cmplt_epi8(c, space), _mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)));
+    if (_mm_movemask_epi8(bad)) return false;
   }
+#endif
   for (; i < n; ++i)
-    if (bad(p[i])) return false;
+    if (p[i] < 0x20 || p[i] >= 0x80 || p[i] == '"' || p[i] == '\\') return false;
   return true;
 }
 

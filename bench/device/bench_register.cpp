@@ -1,9 +1,9 @@
 // Registering people with one 100 KB face each on a fake type-3 device from 8
 // threads. The fake runs in a child process, so that the CPU of the calling
 // threads is the library's own (building the body, escaping, sending, reading the
-// reply). Beside it, plain libcurl posts the same prebuilt body to the same fake
-// in the same way: each thread keeps one handle, and so its connection, as each
-// thread's connection object does. Figures: CPU per registration against that
+// reply). Beside it, plain libcurl posts each person's prebuilt body (the bytes
+// the library sent for that person) to the same fake in the same way: each thread
+// keeps one handle, and so its connection, as each thread's connection object does. Figures: CPU per registration against that
 // baseline, and the library's CPU as a share of the wall time per call.
 #include "BenchUtil.h"
 #include "Base64.h"
@@ -66,14 +66,12 @@ size_t Discard(char*, size_t size, size_t n, void*) { return size * n; }
 // One thread's plain libcurl handle, its options set once.
 class PlainPost {
  public:
-  PlainPost(const std::string& url, const std::string& body) {
+  explicit PlainPost(const std::string& url) {
     m_curl = curl_easy_init();
     m_headers = curl_slist_append(nullptr, "cache-control: no-cache");
     m_headers = curl_slist_append(m_headers, "content-type: application/x-www-form-urlencoded");
     curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
-    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &Discard);
     curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
   }
@@ -83,7 +81,11 @@ class PlainPost {
   }
   PlainPost(const PlainPost&) = delete;
   PlainPost& operator=(const PlainPost&) = delete;
-  bool Post() { return curl_easy_perform(m_curl) == CURLE_OK; }
+  bool Post(const std::string& body) {
+    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    return curl_easy_perform(m_curl) == CURLE_OK;
+  }
 
  private:
   CURL* m_curl = nullptr;
@@ -115,21 +117,25 @@ int main() {
     people.push_back(std::move(node));
   }
 
-  // The body the library sends for the first person, caught by a fake in this
-  // process before any clock runs.
-  std::string body, path;
+  // The body the library sends for each person, caught by a fake in this process
+  // before any clock runs.
+  std::vector<std::string> bodies;
+  std::string path;
   {
     zlfake::FakeDevice catcher(3);
     if (!catcher.Start()) return 1;
     strDeviceConn c = Conn(3, catcher.Port());
     CFaceCmdParser fc(&c, &link);
-    strLog row;
-    fc.DB_RegisterUser(people[0].get(), 0, CString(), &row, nullptr);
-    auto rq = catcher.Requests();
-    if (rq.empty()) return 1;
-    std::printf("the library sends %zu request(s) per registration\n", rq.size());
-    body = rq.back().body;
-    path = rq.back().path;
+    for (const auto& person : people) {
+      strLog row;
+      fc.DB_RegisterUser(person.get(), 0, CString(), &row, nullptr);
+      auto rq = catcher.Requests();
+      if (rq.empty()) return 1;
+      if (bodies.empty()) std::printf("the library sends %zu request(s) per registration\n", rq.size());
+      bodies.push_back(rq.back().body);
+      path = rq.back().path;
+      catcher.ClearRequests();
+    }
     catcher.Stop();
   }
   const std::string url = "http://127.0.0.1:" + std::to_string(dev.Port()) + path;
@@ -145,8 +151,8 @@ int main() {
       };
     });
     const Totals plain = Run([&](int) {
-      auto post = std::make_shared<PlainPost>(url, body);
-      return [post](int) { return post->Post(); };
+      auto post = std::make_shared<PlainPost>(url);
+      return [post, &bodies](int i) { return post->Post(bodies[static_cast<size_t>(i)]); };
     });
     failures += lib.failures + plain.failures;
     if (lib.failures || plain.failures) std::printf("  run %d: %d library and %d plain calls failed\n", r, lib.failures, plain.failures);
@@ -161,7 +167,7 @@ int main() {
               kPeople, kThreads, kRuns, failures);
   std::printf("  library: %.0f people/s, per call %.3f ms wall, %.3f ms CPU of the calling thread\n", Median(rate),
               Median(libWall) * 1e3, Median(libCpu) * 1e3);
-  std::printf("  plain libcurl POST of the prebuilt body, one handle a thread: per call %.3f ms wall, %.3f ms CPU\n", Median(curlWall) * 1e3,
+  std::printf("  plain libcurl POST of the prebuilt bodies, one handle a thread: per call %.3f ms wall, %.3f ms CPU\n", Median(curlWall) * 1e3,
               Median(curlCpu) * 1e3);
   Ratio("register_cpu_vs_libcurl_post", Median(libCpu) / Median(curlCpu), 1.5);
   Ratio("register_cpu_share_of_wall", Median(libCpu) / Median(libWall), 0.05);
