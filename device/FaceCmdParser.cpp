@@ -33,17 +33,21 @@ const char16_t kEngineDll[] = u"ZelHumanHeadDetection.dll";
 // The most people an XML device's list is read for.
 constexpr int kXmlPersonLimit = 100000;
 
+// A number in decimal, as %d writes it.
+void AppendDecimal(CString& s, int n) {
+  for (char c : std::to_string(n)) s += static_cast<char16_t>(c);
+}
+
 CString XmlPageQuery(int nPage, int nSize) {
   CString s = personwrite::XmlBodyHead();
-  s.AppendFormat(
-      u"<queryAction>\r\n"
-      u"<queryType type=\"queryType\">byPageNum</queryType>\r\n"
-      u"<queryType type=\"queryType\">PseronIDNameList</queryType>\r\n"
-      u"<PageNum type=\"uint32\">%d</PageNum>\r\n"
-      u"<PageSize type=\"uint32\">%d</PageSize>\r\n"
-      u"</queryAction>\r\n"
-      u"</config>\r\n",
-      nPage, nSize);
+  s += u"<queryAction>\r\n"
+       u"<queryType type=\"queryType\">byPageNum</queryType>\r\n"
+       u"<queryType type=\"queryType\">PseronIDNameList</queryType>\r\n"
+       u"<PageNum type=\"uint32\">";
+  AppendDecimal(s, nPage);
+  s += u"</PageNum>\r\n<PageSize type=\"uint32\">";
+  AppendDecimal(s, nSize);
+  s += u"</PageSize>\r\n</queryAction>\r\n</config>\r\n";
   return s;
 }
 
@@ -303,17 +307,20 @@ int CFaceCmdParser::DB_GetUserList(int bWantList, int* pnCount, UserFacesList* p
         strXmlIdName pairs[10];
         int got = 0;
         if (!m_pParser->GetXmlItemName(reply, 10, pairs, got) || got <= 0) break;
-        std::vector<CString> ids;
-        for (int i = 0; i < got; ++i) ids.push_back(pairs[i].strID);
-        if (ids == previous) break;
+        bool repeated = static_cast<int>(previous.size()) == got;
+        for (int i = 0; repeated && i < got; ++i) repeated = previous[static_cast<size_t>(i)] == pairs[i].strID;
+        if (repeated) break;
+        previous.clear();
+        const strFaceUser empty;
         for (int i = 0; i < got; ++i) {
-          strFaceUser u;
-          u.strUUID = pairs[i].strID;
-          u.strName = pairs[i].strName;
-          FindOrAddUser(pList, &u, 1);
+          strUserFaces* node = FindOrAddUser(pList, &empty, 1);
+          if (node) {
+            node->user.strUUID = pairs[i].strID;
+            std::swap(node->user.strName, pairs[i].strName);
+          }
+          previous.push_back(std::move(pairs[i].strID));
         }
         if (got < 10) break;
-        previous.swap(ids);
       }
       return 1;
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <strings.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -143,6 +144,18 @@ bool AppendUtf16(PostWriter& out, const char16_t* p, size_t n, bool escape) {
   unsigned char b[4];
   size_t i = 0;
   while (i < n && p[i]) {
+    if (!escape) {
+      // Runs of ASCII without a NUL, eight units at a time.
+      while (n - i >= 8) {
+        bool ascii = true;
+        for (size_t k = 0; k < 8; ++k) ascii &= static_cast<unsigned>(p[i + k]) - 1u < 0x7Fu;
+        if (!ascii) break;
+        for (size_t k = 0; k < 8; ++k) d[k] = static_cast<char>(p[i + k]);
+        d += 8;
+        i += 8;
+      }
+      if (i == n || !p[i]) break;
+    }
     if (p[i] < 0x80) {
       if (escape) {
         const EscapedByte& e = kEscaped[p[i++]];
@@ -574,14 +587,14 @@ size_t CJsonParser::CurlExportHeaderCallback(char* pData, size_t nSize, size_t n
   if (!pData || !pUser) return 0;
   auto* self = static_cast<CJsonParser*>(pUser);
   size_t n = nSize * nCount;
-  std::string line(pData, n);
+  const std::string_view line(pData, n);
   // Header names are case-insensitive: "Content-Type" in any case sets the kind.
-  if (n >= 13 && strncasecmp(line.c_str(), "content-type:", 13) == 0) {
-    if (line.find("application/json") != std::string::npos) self->m_nContentKind = 1;
-    else if (line.find("text/html") != std::string::npos) self->m_nContentKind = 2;
-    else if (line.find("application/zip") != std::string::npos) self->m_nContentKind = 3;
+  if (n >= 13 && strncasecmp(pData, "content-type:", 13) == 0) {
+    if (line.find("application/json") != std::string_view::npos) self->m_nContentKind = 1;
+    else if (line.find("text/html") != std::string_view::npos) self->m_nContentKind = 2;
+    else if (line.find("application/zip") != std::string_view::npos) self->m_nContentKind = 3;
   }
-  self->m_strReplyHeaders += CStringA(line.data(), static_cast<int>(line.size()));
+  self->m_strReplyHeaders += CStringA(pData, static_cast<int>(n));
   return n;
 }
 

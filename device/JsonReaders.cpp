@@ -142,11 +142,7 @@ BOOL IsNotSuccessText(const CString& strText) { return strText != u"SUCCESS"; }
 
 BOOL CJsonParser::HasSuccess(const CStringA& strReply) {
   std::string_view t = View(strReply);
-  if (m_nDeviceType == 10) {
-    int v = XmlStatusVerdict(t);
-    if (v >= 0) return v;
-    return HasSuccessWord(t);
-  }
+  if (m_nDeviceType == 10) return XmlReplySucceeds(t);
   // A JSON reply says what its one "status" says; only other text has the word rule.
   const strJsonVerdict v = ReadReplyVerdict(t);
   if (v.bJson) return v.StatusIs("SUCCESS");

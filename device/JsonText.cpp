@@ -6,11 +6,13 @@
 
 #include <tinyxml2.h>
 
+#include <array>
 #include <cctype>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 bool ParseJsonText(const char* p, size_t n, Json::Value& root) {
   try {
@@ -258,6 +260,132 @@ const tinyxml2::XMLElement* FindElement(const tinyxml2::XMLElement* e, int depth
   return nullptr;
 }
 }  // namespace
+
+namespace {
+
+// What a scan of an XML reply found as its first status element (the element the
+// parse would give, as long as the text parses): none, one that says success, one
+// that says failure, or something the scan leaves to the parse.
+enum class XmlStatusScan { None, Success, Failure, Unsure };
+
+// Byte classes of the scan: 1 white space, 2 may start a name, 4 may go on with one.
+constexpr std::array<unsigned char, 256> kXmlClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    unsigned char k = 0;
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') k |= 1;
+    if (c >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '_') k |= 2 | 4;
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-') k |= 4;
+    t[static_cast<size_t>(c)] = k;
+  }
+  return t;
+}();
+bool XmlSpace(char c) { return kXmlClass[static_cast<unsigned char>(c)] & 1; }
+bool XmlNameStart(char c) { return kXmlClass[static_cast<unsigned char>(c)] & 2; }
+bool XmlNameChar(char c) { return kXmlClass[static_cast<unsigned char>(c)] & 4; }
+
+XmlStatusScan ScanXmlStatus(std::string_view t) {
+  // The parse reads the text up to its first NUL.
+  t = t.substr(0, t.find('\0'));
+  const size_t n = t.size();
+  auto skipSpace = [&](size_t i) {
+    while (i < n && XmlSpace(t[i])) ++i;
+    return i;
+  };
+  auto after = [&](size_t from, std::string_view mark) {
+    const size_t at = t.find(mark, from);
+    return at == std::string_view::npos ? n : at + mark.size();
+  };
+  int depth = 0;
+  size_t i = 0;
+  for (;;) {
+    const size_t lt = t.find('<', i);
+    if (lt == std::string_view::npos || lt + 1 >= n) return XmlStatusScan::None;
+    const char kind = t[lt + 1];
+    if (kind == '?') {
+      i = after(lt + 2, "?>");
+      continue;
+    }
+    if (kind == '!') {
+      const std::string_view rest = t.substr(lt);
+      if (rest.substr(0, 4) == "<!--") i = after(lt + 4, "-->");
+      else if (rest.substr(0, 9) == "<![CDATA[") i = after(lt + 9, "]]>");
+      else i = after(lt + 2, ">");
+      continue;
+    }
+    size_t p = skipSpace(lt + 1);
+    const bool closing = p < n && t[p] == '/';
+    if (closing) ++p;
+    if (p >= n || !XmlNameStart(t[p])) return XmlStatusScan::Unsure;
+    const size_t nameAt = p;
+    while (p < n && XmlNameChar(t[p])) ++p;
+    const std::string_view name = t.substr(nameAt, p - nameAt);
+    // The attributes; of a status element its error code.
+    std::optional<std::string_view> code;
+    bool codeTwice = false;
+    for (;;) {
+      p = skipSpace(p);
+      if (p >= n) return XmlStatusScan::Unsure;
+      if (t[p] == '>' || (t[p] == '/' && p + 1 < n && t[p + 1] == '>')) break;
+      if (!XmlNameStart(t[p])) return XmlStatusScan::Unsure;
+      const size_t keyAt = p;
+      while (p < n && XmlNameChar(t[p])) ++p;
+      const std::string_view key = t.substr(keyAt, p - keyAt);
+      p = skipSpace(p);
+      if (p >= n || t[p] != '=') return XmlStatusScan::Unsure;
+      p = skipSpace(p + 1);
+      if (p >= n || (t[p] != '"' && t[p] != '\'')) return XmlStatusScan::Unsure;
+      const size_t close = t.find(t[p], p + 1);
+      if (close == std::string_view::npos) return XmlStatusScan::Unsure;
+      if (key == "errorCode") {
+        codeTwice = codeTwice || code.has_value();
+        code = t.substr(p + 1, close - p - 1);
+      }
+      p = close + 1;
+    }
+    const bool empty = t[p] == '/';
+    i = p + (empty ? 2 : 1);
+    if (closing) {
+      if (empty) return XmlStatusScan::Unsure;
+      --depth;
+      continue;
+    }
+    if (depth > 16 || (name != "status" && name != "statusString")) {
+      if (!empty) ++depth;
+      continue;
+    }
+    // The status element: an error code other than "0" fails it, and so does any
+    // first child but a text that reads "success" around its white space.
+    if (codeTwice || (code && code->find('&') != std::string_view::npos)) return XmlStatusScan::Unsure;
+    if (empty) return XmlStatusScan::Failure;
+    const size_t first = skipSpace(i);
+    if (first < n && t[first] == '<')
+      return t.substr(first, 9) == "<![CDATA[" ? XmlStatusScan::Unsure : XmlStatusScan::Failure;
+    const size_t end = t.find('<', i);
+    if (end == std::string_view::npos) return XmlStatusScan::Unsure;
+    std::string_view text = t.substr(i, end - i);
+    if (text.find('&') != std::string_view::npos) return XmlStatusScan::Unsure;
+    while (!text.empty() && XmlSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && XmlSpace(text.back())) text.remove_suffix(1);
+    return text == "success" && (!code || *code == "0") ? XmlStatusScan::Success : XmlStatusScan::Failure;
+  }
+}
+
+}  // namespace
+
+bool XmlReplySucceeds(std::string_view t) {
+  const bool word = HasSuccessWord(t);
+  // The scan agrees with the parse on any text that parses, and a text that does
+  // not parse is read by its word: the parse is needed only where the two differ.
+  switch (ScanXmlStatus(t)) {
+    case XmlStatusScan::None: return word;
+    case XmlStatusScan::Success: if (word) return true; break;
+    case XmlStatusScan::Failure: if (!word) return false; break;
+    case XmlStatusScan::Unsure: break;
+  }
+  const int v = XmlStatusVerdict(t);
+  return v >= 0 ? v == 1 : word;
+}
 
 int XmlStatusVerdict(std::string_view t) {
   tinyxml2::XMLDocument doc;

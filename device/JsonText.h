@@ -44,6 +44,9 @@ inline bool ParseJsonReply(const CStringA& s, Json::Value& root) {
 // 1 success, 0 failure when the XML reply has a status element (its whole text is
 // "success" and its error code, when given, is 0); -1 when it has none.
 int XmlStatusVerdict(std::string_view text);
+// An XML reply's success: its status element's verdict when it has one, else the
+// word "success" in it. Parses the text only when a quick scan cannot tell.
+bool XmlReplySucceeds(std::string_view text);
 // The word "success" in the text, not as part of a longer word ("unsuccessful").
 bool HasSuccessWord(std::string_view text);
 

@@ -46,14 +46,14 @@ CString FixedWideText(const WCHAR* p, size_t cap) {
 void CopyWideText(WCHAR* dst, size_t cap, const CString& s) { CopyFixedText(dst, cap, s); }
 
 CString Utf8ToWide(const char* p, size_t n) {
-  std::u16string out;
-  out.reserve(n);
+  std::u16string out(n, u'\0');  // never more units than bytes
+  char16_t* d = out.data();
   const auto* s = reinterpret_cast<const unsigned char*>(p);
   size_t i = 0;
   while (i < n) {
     unsigned char c = s[i];
     if (c < 0x80) {
-      out += static_cast<char16_t>(c);
+      *d++ = static_cast<char16_t>(c);
       ++i;
       continue;
     }
@@ -67,18 +67,21 @@ CString Utf8ToWide(const char* p, size_t n) {
     if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
       ok = false;
     if (!ok) {
-      out += u'\xFFFD';
+      *d++ = u'\xFFFD';
       ++i;
       continue;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      *d++ = static_cast<char16_t>(cp);
     }
     i += static_cast<size_t>(len);
   }
-  return CString(out.c_str(), static_cast<int>(out.size()));
+  out.resize(static_cast<size_t>(d - out.data()));
+  // Wide characters leave room behind: give it back when it is much.
+  if (out.size() < n - n / 4) out.shrink_to_fit();
+  return CString(std::move(out));
 }

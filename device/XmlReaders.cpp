@@ -3,6 +3,7 @@
 
 #include "FaceRecords.h"
 #include "TextConv.h"
+#include "windows.h"
 
 #include <tinyxml2.h>
 
@@ -23,6 +24,16 @@ bool NextItem(std::string_view t, size_t& pos, std::string_view& item) {
   item = gt + 1 <= end ? t.substr(gt + 1, end - gt - 1) : std::string_view();
   pos = end + 7;
   return true;
+}
+
+// Bytes as FromAnsi reads them; ASCII under the UTF-8 code page is only widened.
+CString AnsiText(std::string_view bytes, bool bUtf8CodePage) {
+  if (bUtf8CodePage) {
+    bool ascii = true;
+    for (char c : bytes) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return CString(std::u16string(bytes.begin(), bytes.end()));
+  }
+  return FromAnsi(CStringA(bytes.data(), static_cast<int>(bytes.size())));
 }
 
 CString ElementText(const tinyxml2::XMLElement* e, bool utf8) {
@@ -62,9 +73,8 @@ BOOL CJsonParser::GetXmlItemName(const CStringA& strReply, int nCapacity, strXml
   std::string_view t = View(strReply), item;
   size_t pos = 0;
   int k = 0;
-  while (k < nCapacity && NextItem(t, pos, item)) {
-    pPairs[k++].strID = FromAnsi(CStringA(item.data(), static_cast<int>(item.size())));
-  }
+  const bool utf8 = ::GetACP() == CP_UTF8;
+  while (k < nCapacity && NextItem(t, pos, item)) pPairs[k++].strID = AnsiText(item, utf8);
   int m = 0;
   pos = 0;
   while (m < nCapacity) {
