@@ -55,6 +55,54 @@ TEST(HasSuccess, FollowsTheParsedStatus) {
   EXPECT_FALSE(p.HasSuccess(A(deep + " SUCCESS")));
 }
 
+// The quick reading of an XML reply agrees with the full parse (its status element
+// when the text parses, else the word) on every text, whole or cut anywhere.
+TEST(HasSuccess, XmlQuickReadingAgreesWithTheParse) {
+  auto parsed = [](std::string_view t) {
+    const int v = XmlStatusVerdict(t);
+    return v >= 0 ? v == 1 : HasSuccessWord(t);
+  };
+  const std::string docs[] = {
+      "<?xml version=\"1.0\"?>\r\n<config><list count=\"2\"><item>1</item></list>"
+      "<status errorCode=\"0\">success</status>\r\n</config>\r\n",
+      "<config><status errorCode=\"4\">fail</status><c>success</c></config>",
+      "<config><status errorCode=\"1\">success</status></config>",
+      "<config><status errorCode='0' x=\"a>b<status>success</status>\">fail</status></config>",
+      "<config><!-- <status>success</status> --><status>fail</status></config>",
+      "<config><![CDATA[<status>fail</status>]]><status>success</status></config>",
+      "<config><status><![CDATA[success]]></status> success</config>",
+      "<config><status><!--c-->success</status></config>",
+      "<config><status>succ&#101;ss</status></config>",
+      "<config><status errorCode=\"&#48;\">success</status></config>",
+      "<config><status/><x>success</x></config>",
+      "<config>< status >success</ status></config>",
+      "<config><statusString>\n success \t</statusString></config>",
+      "<!DOCTYPE config><config><a><b><status>success</status></b></a></config>",
+      "<config><status>success</status><status>fail</status></config>",
+      "<config><status>fail</status>success</config",
+      "<config><status>success</config>",
+      std::string("<config><status>success</status></config>") + '\0' + "<x>",
+      std::string("<config><status>fail</status>") + '\0' + "</config> success",
+      "<a><status>fail</status></b> success",
+      "<config></x/><status>success</status></config>",
+  };
+  std::vector<std::string> all(std::begin(docs), std::end(docs));
+  // A status as deep as the parse looks, and one level deeper.
+  for (int levels : {15, 16}) {
+    std::string deep, close;
+    for (int i = 0; i < levels; ++i) deep += "<d>", close += "</d>";
+    for (const char* order : {"success</status>", "fail</status>"})
+      all.push_back("<config>" + deep + "<status>" + order + close + "<status>" +
+                    (order[0] == 's' ? "fail</status>" : "success</status>") + "</config>");
+  }
+  for (const std::string& doc : all) {
+    for (size_t cut = 0; cut <= doc.size(); ++cut) {
+      const std::string_view t(doc.data(), cut);
+      ASSERT_EQ(parsed(t), XmlReplySucceeds(t)) << doc << " cut at " << cut;
+    }
+  }
+}
+
 TEST(GetStatus, AcceptsBothCasesAndEmptiesItsOutputOnceParsed) {
   CJsonParser p;
   p.SetDeviceInfo(1, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 using namespace devtest;
 
@@ -128,6 +129,79 @@ TEST(Transport, BodyTextsReachTheFormAsEscapedUtf8) {
     const size_t at = raw.find("&apibody=");
     ASSERT_NE(std::string::npos, at);
     EXPECT_EQ(escape("{" + c.utf8 + "}"), raw.substr(at + 9)) << c.utf8.substr(0, 40);
+  }
+}
+
+// A body in parts sends the bytes of its text: byte parts of every printable ASCII
+// character at every offset of the block scan, between texts with wide
+// characters, and a NUL in a text part ending the body there.
+TEST(Transport, BodyPartsSendTheBytesOfTheirText) {
+  std::string printable;
+  for (char c = 0x20; c < 0x7F; ++c) printable += c;
+  std::vector<CStringA> bytes;
+  for (size_t cut = 0; cut < 40; ++cut) bytes.push_back(A(printable.substr(cut) + printable.substr(0, cut)));
+  bytes.push_back(A(std::string(1000, '+') + "AZaz09-._~"));
+  auto dev10 = StartDevice(10);
+  auto dev3 = StartDevice(3);
+  for (bool withNul : {false, true}) {
+    CCommandBody parts;
+    parts += u"\"a\":\"\u00e4\u4e2d\U0001F600\",\"p\":[";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      parts += i ? u"\",\"" : u"\"";
+      parts.AppendAscii(bytes[i]);
+      if (withNul && i == 20) parts += CString(u"x\0y", 3);
+    }
+    parts += u"\"]";
+    for (auto* dev : {dev10.get(), dev3.get()}) {
+      std::string sent[2];
+      for (int whole = 0; whole < 2; ++whole) {
+        dev->ClearRequests();
+        CJsonParser p;
+        p.SetDeviceInfo(dev->Type(), nullptr);
+        CStringA reply;
+        const int rc = whole ? p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", parts.Text(), -1, "X")
+                             : p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", parts, -1, "X");
+        ASSERT_EQ(0, rc);
+        ASSERT_EQ(1u, dev->Requests().size());
+        sent[whole] = dev->Requests()[0].body;
+      }
+      EXPECT_EQ(sent[1], sent[0]) << "type " << dev->Type() << (withNul ? " with a NUL" : "");
+      // The run of plus signs comes after the NUL.
+      const std::string run = dev->Type() == 10 ? "++++" : "%2B%2B%2B%2B";
+      EXPECT_EQ(withNul, sent[0].find(run) == std::string::npos);
+    }
+  }
+}
+
+// One connection object keeps its connection and handle from one command to the
+// next, and a command leaves nothing behind for the one after it.
+TEST(Transport, CommandsReuseTheConnectionAndLeaveNothingBehind) {
+  auto xml = std::make_unique<zlfake::FakeDevice>(10);
+  auto json = std::make_unique<zlfake::FakeDevice>(3);
+  xml->SetKeepAlive(100);
+  json->SetKeepAlive(100);
+  ASSERT_TRUE(xml->Start());
+  ASSERT_TRUE(json->Start());
+  CJsonParser p;
+  p.SetDeviceInfo(10, nullptr);
+  CStringA reply;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(0, p.SendCommand(reply, "127.0.0.1", xml->Port(), "admin", "admin", u"<a/>", -1, "GetTargetFace"));
+  auto rq = xml->Requests();
+  ASSERT_EQ(3u, rq.size());
+  EXPECT_EQ(rq[0].remotePort, rq[2].remotePort);
+  EXPECT_TRUE(rq[2].hasBasicAuth);
+  // The same object as a JSON device: no credentials header, its own content type.
+  p.SetDeviceInfo(3, nullptr);
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(0, p.SendCommand(reply, "127.0.0.1", json->Port(), "admin", "admin", u"\"command\":\"x\"", -1, nullptr));
+  rq = json->Requests();
+  ASSERT_EQ(2u, rq.size());
+  EXPECT_EQ(rq[0].remotePort, rq[1].remotePort);
+  for (const auto& r : rq) {
+    EXPECT_FALSE(r.hasBasicAuth);
+    EXPECT_EQ("application/x-www-form-urlencoded", r.Header("content-type"));
+    EXPECT_EQ("admin", r.form.at("username"));
   }
 }
 
