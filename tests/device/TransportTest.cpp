@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <vector>
 
 using namespace devtest;
@@ -133,14 +134,19 @@ TEST(Transport, BodyTextsReachTheFormAsEscapedUtf8) {
 }
 
 // A body in parts sends the bytes of its text: byte parts of every printable ASCII
-// character at every offset of the block scan, between texts with wide
-// characters, and a NUL in a text part ending the body there.
+// character at every offset of the block scan, one larger than libcurl's upload
+// buffer, between texts with wide characters, and a NUL in a text part ending the
+// body there.
 TEST(Transport, BodyPartsSendTheBytesOfTheirText) {
   std::string printable;
   for (char c = 0x20; c < 0x7F; ++c) printable += c;
   std::vector<CStringA> bytes;
   for (size_t cut = 0; cut < 40; ++cut) bytes.push_back(A(printable.substr(cut) + printable.substr(0, cut)));
   bytes.push_back(A(std::string(1000, '+') + "AZaz09-._~"));
+  // Larger than libcurl's upload buffer: escapes fall across its refills.
+  std::string large;
+  while (large.size() < 300000) large += "+a/bc=d";
+  bytes.push_back(A(large));
   auto dev10 = StartDevice(10);
   auto dev3 = StartDevice(3);
   for (bool withNul : {false, true}) {
@@ -154,6 +160,7 @@ TEST(Transport, BodyPartsSendTheBytesOfTheirText) {
     parts += u"\"]";
     for (auto* dev : {dev10.get(), dev3.get()}) {
       std::string sent[2];
+      std::multimap<std::string, std::string> headers[2];
       for (int whole = 0; whole < 2; ++whole) {
         dev->ClearRequests();
         CJsonParser p;
@@ -164,8 +171,11 @@ TEST(Transport, BodyPartsSendTheBytesOfTheirText) {
         ASSERT_EQ(0, rc);
         ASSERT_EQ(1u, dev->Requests().size());
         sent[whole] = dev->Requests()[0].body;
+        headers[whole] = dev->Requests()[0].headers;
+        headers[whole].erase("REMOTE_PORT");
       }
       EXPECT_EQ(sent[1], sent[0]) << "type " << dev->Type() << (withNul ? " with a NUL" : "");
+      EXPECT_EQ(headers[1], headers[0]);
       // The run of plus signs comes after the NUL.
       const std::string run = dev->Type() == 10 ? "++++" : "%2B%2B%2B%2B";
       EXPECT_EQ(withNul, sent[0].find(run) == std::string::npos);
