@@ -203,10 +203,16 @@ inline unsigned UnreservedMask(const unsigned char* p) {
 }
 #endif
 
-// Writes n bytes percent-escaped at d and returns the end: runs of kept bytes are
-// copied whole, so d needs room for 3 n + 16 bytes.
-char* EscapeInto(char* d, const unsigned char* p, size_t n) {
+// Appends bytes, percent-escaped when asked; runs of kept bytes are copied whole.
+void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
+  if (!escape) {
+    out.Append(text, n);
+    return;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* const end = p + n;
+  // Room for every byte escaped, and for a whole block copied past the end.
+  char* d = out.Room(3 * n + 16);
 #if defined(__SSE2__)
   // len kept bytes from src: a whole block copied where the input allows it.
   auto run = [&](const unsigned char* src, size_t len) {
@@ -232,27 +238,7 @@ char* EscapeInto(char* d, const unsigned char* p, size_t n) {
     std::memcpy(d, kEscaped[*p].text, 4);
     d += kEscaped[*p].length;
   }
-  return d;
-}
-
-// The length of n bytes percent-escaped.
-size_t EscapedLength(const unsigned char* p, size_t n) {
-  size_t escaped = 0, i = 0;
-#if defined(__SSE2__)
-  for (; i + 16 <= n; i += 16) escaped += static_cast<size_t>(16 - __builtin_popcount(UnreservedMask(p + i)));
-#endif
-  for (; i < n; ++i) escaped += kUnreserved[p[i]] ? 0 : 1;
-  return n + 2 * escaped;
-}
-
-// Appends bytes, percent-escaped when asked.
-void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
-  if (!escape) {
-    out.Append(text, n);
-    return;
-  }
-  char* d = out.Room(3 * n + 16);
-  out.Commit(EscapeInto(d, reinterpret_cast<const unsigned char*>(text), n));
+  out.Commit(d);
 }
 
 // Appends bytes percent-escaped.
@@ -415,57 +401,6 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
   return SendParts(strReply, pszAddress, nPort, pszUser, pszPassword, parts.data(), parts.size(), nTimeout, pszPath);
 }
 
-size_t CJsonParser::BodyStream::Read(char* pBuffer, size_t nSize, size_t nCount, void* pUser) {
-  auto* self = static_cast<BodyStream*>(pUser);
-  char* d = pBuffer;
-  size_t room = nSize * nCount;
-  // What is left of an escaped byte that did not fit last time.
-  for (; room && self->nSpillAt < self->nSpill; --room) *d++ = self->spill[self->nSpillAt++];
-  while (room && self->nPiece < self->pieces.size()) {
-    const Piece& piece = self->pieces[self->nPiece];
-    const size_t left = piece.n - self->nAt;
-    if (!left) {
-      ++self->nPiece;
-      self->nAt = 0;
-      continue;
-    }
-    const auto* src = reinterpret_cast<const unsigned char*>(piece.pBytes) + self->nAt;
-    if (!piece.bEscape) {
-      const size_t k = std::min(left, room);
-      std::memcpy(d, src, k);
-      d += k;
-      room -= k;
-      self->nAt += k;
-    } else if (room >= 19) {
-      // As many bytes as surely fit escaped, with the slack of the block copies.
-      const size_t k = std::min(left, (room - 16) / 3);
-      char* end = EscapeInto(d, src, k);
-      room -= static_cast<size_t>(end - d);
-      d = end;
-      self->nAt += k;
-    } else {
-      const EscapedByte& e = kEscaped[*src];
-      ++self->nAt;
-      const size_t k = std::min<size_t>(e.length, room);
-      std::memcpy(d, e.text, k);
-      d += k;
-      room -= k;
-      self->nSpill = e.length - k;
-      self->nSpillAt = 0;
-      std::memcpy(self->spill, e.text + k, self->nSpill);
-    }
-  }
-  return static_cast<size_t>(d - pBuffer);
-}
-
-int CJsonParser::BodyStream::Seek(void* pUser, curl_off_t offset, int origin) {
-  auto* self = static_cast<BodyStream*>(pUser);
-  // libcurl goes back to the start to send the body again (on a new connection).
-  if (origin != SEEK_SET || offset != 0) return CURL_SEEKFUNC_CANTSEEK;
-  self->nPiece = self->nAt = self->nSpill = self->nSpillAt = 0;
-  return CURL_SEEKFUNC_OK;
-}
-
 int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
                            const char* pszPassword, const BodyView* pParts, size_t nParts, int nTimeout,
                            const char* pszPath) {
@@ -517,25 +452,10 @@ int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort
 
   // The body is text: it ends at its first NUL (the braces still close it).
   PostWriter post(m_pPost, m_nPostRoom);
-  // Byte parts to escape go out as libcurl reads them, between ranges of the buffer
-  // (offsets while the buffer may still grow).
-  BodyStream stream;
-  size_t mark = 0;
-  auto cut = [&] {
-    if (post.Size() > mark) stream.pieces.push_back({nullptr, mark, post.Size() - mark, false});
-    mark = post.Size();
-  };
   auto appendBody = [&](bool escape) {
     for (size_t k = 0; k < nParts; ++k) {
-      if (pParts[k].pAscii && escape) {
-        cut();
-        stream.pieces.push_back({pParts[k].pAscii, 0, pParts[k].n, true});
-        stream.total += EscapedLength(reinterpret_cast<const unsigned char*>(pParts[k].pAscii), pParts[k].n);
-      } else if (pParts[k].pAscii) {
-        AppendBytes(post, pParts[k].pAscii, pParts[k].n, false);
-      } else if (!AppendUtf16(post, pParts[k].pText, pParts[k].n, escape)) {
-        break;
-      }
+      if (pParts[k].pAscii) AppendBytes(post, pParts[k].pAscii, pParts[k].n, escape);
+      else if (!AppendUtf16(post, pParts[k].pText, pParts[k].n, escape)) break;
     }
   };
   std::string userpwd;
@@ -566,9 +486,8 @@ int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort
     post.Append("%7B");
     appendBody(true);
     post.Append("%7D");
-    if (post.Size() - head + stream.total >= kLocalEscapeLimit) {
+    if (post.Size() - head >= kLocalEscapeLimit) {
       // Beyond the local limit the library's escaping has the last word.
-      stream = BodyStream();
       std::u16string body = wholeText();
       body.resize(std::min(body.size(), body.find(u'\0')));
       CString wrapped;
@@ -587,14 +506,7 @@ int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort
       post.Append(escaped.data(), escaped.size());
     }
   }
-  if (!stream.pieces.empty()) {
-    cut();
-    for (BodyStream::Piece& piece : stream.pieces)
-      if (!piece.pBytes) piece.pBytes = post.Data() + piece.nOffset;
-    stream.total += post.Size();
-  }
-  int rc = PerformPost(transfer, url, post.Data(), post.Size(), userpwd.empty() ? nullptr : userpwd.c_str(),
-                       stream.pieces.empty() ? nullptr : &stream);
+  int rc = PerformPost(transfer, url, post.Data(), post.Size(), userpwd.empty() ? nullptr : userpwd.c_str());
   if (rc != CURLE_OK) {
     std::string().swap(m_strReplyBody);
     strReply = curl_easy_strerror(static_cast<CURLcode>(rc));
@@ -614,23 +526,13 @@ CURLcode CJsonParser::Run(CTransfer& transfer) {
 }
 
 int CJsonParser::PerformPost(CTransfer& transfer, const char* pszUrl, const char* pData, size_t nData,
-                             const char* pszUserPwd, BodyStream* pStream) {
+                             const char* pszUserPwd) {
   CURL* curl = transfer.Handle();
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "POST");
   curl_easy_setopt(curl, CURLOPT_URL, pszUrl);
-  if (pStream) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pStream->total));
-  } else {
-    // An empty body still posts (an empty text, not a NULL pointer).
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pData ? pData : "");
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nData));
-  }
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, pStream ? &BodyStream::Read : nullptr);
-  curl_easy_setopt(curl, CURLOPT_READDATA, pStream);
-  curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, pStream ? &BodyStream::Seek : nullptr);
-  curl_easy_setopt(curl, CURLOPT_SEEKDATA, pStream);
+  // An empty body still posts (an empty text, not a NULL pointer).
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, pData ? pData : "");
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(nData));
   curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
   curl_easy_setopt(curl, CURLOPT_USERPWD, pszUserPwd);
   m_strReplyBody.clear();

@@ -128,28 +128,11 @@ class CJsonParser final : public CFaceDataParser {
   };
   int SendParts(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser, const char* pszPassword,
                 const BodyView* pParts, size_t nParts, int nTimeout, const char* pszPath);
-  // A body as libcurl reads it: pieces of bytes sent as they are or percent-escaped
-  // on the way, so that large byte parts are never copied into a buffer first.
-  struct BodyStream {
-    struct Piece {
-      const char* pBytes;  // NULL until resolved: nOffset into the object's buffer
-      size_t nOffset;
-      size_t n;
-      bool bEscape;
-    };
-    std::vector<Piece> pieces;
-    size_t total = 0;  // bytes sent
-    size_t nPiece = 0, nAt = 0;
-    char spill[4] = {};
-    size_t nSpill = 0, nSpillAt = 0;
-    static size_t Read(char* pBuffer, size_t nSize, size_t nCount, void* pUser);
-    static int Seek(void* pUser, curl_off_t offset, int origin);
-  };
-  // Posts the bytes (or the stream) to the URL, with basic authentication when
-  // pszUserPwd is given: the reply body (up to the reply ceiling) and headers go to
-  // the object. Sets every option a command uses. Returns libcurl's result code.
+  // Posts the bytes to the URL, with basic authentication when pszUserPwd is given:
+  // the reply body (up to the reply ceiling) and headers go to the object. Sets
+  // every option a command uses. Returns libcurl's result code.
   int PerformPost(CTransfer& transfer, const char* pszUrl, const char* pData, size_t nData,
-                  const char* pszUserPwd = nullptr, BodyStream* pStream = nullptr);
+                  const char* pszUserPwd = nullptr);
   // Runs a transfer whose write callbacks take this object.
   CURLcode Run(CTransfer& transfer);
   // Appends reply bytes within the ceiling; false (and the running transfer told

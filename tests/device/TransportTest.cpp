@@ -143,7 +143,7 @@ TEST(Transport, BodyPartsSendTheBytesOfTheirText) {
   std::vector<CStringA> bytes;
   for (size_t cut = 0; cut < 40; ++cut) bytes.push_back(A(printable.substr(cut) + printable.substr(0, cut)));
   bytes.push_back(A(std::string(1000, '+') + "AZaz09-._~"));
-  // Larger than libcurl's upload buffer: escapes fall across its refills.
+  // Larger than libcurl's upload buffer, dense with escapes.
   std::string large;
   while (large.size() < 300000) large += "+a/bc=d";
   bytes.push_back(A(large));
