@@ -95,18 +95,15 @@ bool BatchImportInto(QWidget* list, zlfake::FakeDevice& server, const QString& r
 
   // The user, played by a timer of the host: one action per phase.
   enum Phase { kRow, kMenu, kFolder, kConfirm, kResults, kBack, kDone, kFailed };
-  int phase = kRow, elapsed = 0, since = 0, rows = 0;
+  int phase = kRow, since = 0, rows = 0;
   const std::string png = ExeDir() + "/demo-batch-import.png";
+  StepWatch watch("batch", 60);
   QEventLoop loop;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    elapsed += 200;
     since += 200;
-    if (elapsed > 60000) {
+    if (watch.Overdue(list)) {  // the list stays for the step that runs this one
       std::printf("[%-10s] stopped in phase %d: FAILED\n", "batch", phase);
-      if (QWidget* p = QApplication::activePopupWidget()) p->close();
-      for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->isVisible() && t != list) t->close();
       phase = kFailed;
     }
     switch (phase) {
@@ -166,6 +163,10 @@ bool BatchImportInto(QWidget* list, zlfake::FakeDevice& server, const QString& r
         break;
       case kBack:  // the tool has ended and the list reads the device again
         if (list->isEnabled() && since >= 1000) phase = kDone;
+        break;
+      case kFailed:  // again on every tick until what is open has ended its loop
+        CloseWindows(list);
+        loop.quit();
         break;
       default:
         timer.stop();

@@ -65,13 +65,19 @@ bool PersonEditorWindow(Library& zl, zlfake::FakeDevice& device) {
   const int holdMs = offscreen ? 0 : (closeEnv ? std::atoi(closeEnv) * 1000 / 2 : 3000);
   const std::string editorPng = ExeDir() + "/demo-person-editor.png", logPng = ExeDir() + "/demo-event-log.png";
 
-  enum Stage { kLoading, kHolding, kApplying, kDone } stage = kLoading;
+  enum Stage { kLoading, kHolding, kApplying, kDone, kFailed } stage = kLoading;
   bool shots = true, edited = false, logSeen = false;
   std::string person;
   int elapsed = 0, heldSince = 0;
+  StepWatch watch("editor", 45 + holdMs / 1000);
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     elapsed += 100;
+    if (watch.Overdue()) return;
+    if (stage == kFailed) {  // again on every tick until the editor has gone
+      CloseWindows();
+      return;
+    }
     if (stage == kLoading) {
       // A first run on this computer asks where the group settings come from: the device.
       for (QWidget* t : QApplication::topLevelWidgets()) {
@@ -123,12 +129,8 @@ bool PersonEditorWindow(Library& zl, zlfake::FakeDevice& device) {
     // A step that does not come: no answer or window left waiting for a person.
     if (stage != kDone && elapsed > 30000 + holdMs) {
       std::printf("[%-10s] the editor did not get through its steps: FAILED\n", "editor");
-      for (QWidget* t : QApplication::topLevelWidgets()) {
-        if (!t->isVisible()) continue;
-        if (auto* box = qobject_cast<QMessageBox*>(t)) box->reject();
-        else if (!ClickControl(t, kEventOk)) ClickControl(t, kCancel);
-      }
-      stage = kDone;
+      stage = kFailed;
+      CloseWindows();
     }
   });
   timer.start(100);

@@ -6,18 +6,21 @@
 #include <unistd.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <json/json.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "FakeArchive.h"
@@ -184,6 +187,47 @@ inline QWidget* FindControl(QWidget* window, int id) {
     if (c->property("zlid").isValid() && c->property("zlid").toInt() == id) return c;
   return nullptr;
 }
+
+// The device list: the window of that title with the Search button (its prompts share
+// the title), or null.
+inline QWidget* DeviceList() {
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->isVisible() && t->windowTitle() == QStringLiteral("Orvanel") && FindControl(t, 4014)) return t;
+  return nullptr;
+}
+
+// Closes what the library shows: the open menu, prompts and windows, all but keep.
+void CloseWindows(QWidget* keep = nullptr);
+
+// The bound of a step that plays the user of a library window with a timer. Past its
+// limit the step has failed and each Overdue() closes what is open, on every tick until
+// the library's call returns (a close can come while a window ignores it). A call that
+// has still not returned well after that (the window thread is stuck) ends the demo
+// with a failure instead of a wait without end. No limit: the user ends the step.
+class StepWatch {
+ public:
+  StepWatch(const char* step, int limitSeconds);
+  ~StepWatch();
+  StepWatch(const StepWatch&) = delete;
+  StepWatch& operator=(const StepWatch&) = delete;
+
+  // True past the limit: the first call reports the failure, every call closes all
+  // but keep.
+  bool Overdue(QWidget* keep = nullptr);
+  bool Failed() const { return m_failed; }
+
+  static constexpr int kStuckSeconds = 30;  // after the limit, before the demo ends
+
+ private:
+  std::string m_step;
+  int m_limit;
+  QElapsedTimer m_clock;
+  bool m_failed = false;
+  std::mutex m_mu;
+  std::condition_variable m_cv;
+  bool m_ended = false;
+  std::thread m_guard;
+};
 
 // Presses a button of a window as the user would; false when there is none.
 inline bool ClickControl(QWidget* window, int id) {

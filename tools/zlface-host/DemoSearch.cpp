@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,11 +60,7 @@ void ClickRow(QTreeWidget* t, QTreeWidgetItem* item) {
   }
 }
 
-// The device list, and the caption-less progress pop-up (its text and its button).
-QWidget* DeviceList() {
-  QWidget* w = FindWindow(QStringLiteral("Orvanel"));
-  return FindControl(w, 4014) ? w : nullptr;
-}
+// The caption-less progress pop-up (its text and its button).
 QWidget* Progress() {
   for (QWidget* t : QApplication::topLevelWidgets())
     if (t->isVisible() && t->windowTitle().isEmpty() && FindControl(t, 4016) && FindControl(t, 1)) return t;
@@ -87,34 +84,42 @@ bool DeviceSearch(Library& zl, const std::function<bool(QWidget*, zlfake::FakeDe
   std::printf("[%-10s] the camera set-up library will report a fake FR server on 127.0.0.1:%d\n", "search",
               server.Port());
 
-  enum Stage { kOpen, kMenu, kSettings, kSearch, kProgress, kResult, kListed, kNext, kDone };
+  enum Stage { kOpen, kMenu, kSettings, kSearch, kProgress, kResult, kListed, kNext, kClose };
   const char* stageNames[] = {"device list", "Setup menu", "network settings", "Search button", "search progress",
-                              "search result", "queried entry", "next step", "done"};
+                              "search result", "queried entry", "next step", "close"};
   Stage stage = kOpen;
-  int waited = 0;
   bool ok = false;
   const std::string shots = ExeDir() + "/demo-search-";
+  // Each stage has 15 s; the whole step, with the next one run inside it, a bound of its own.
+  StepWatch watch("search", 180);
+  QElapsedTimer waited;
+  waited.start();
   QTimer timer;
   auto advance = [&](Stage s) {
     stage = s;
-    waited = 0;
+    waited.start();
   };
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    waited += 100;
+    if (watch.Overdue()) {
+      ok = false;
+      return;
+    }
+    if (stage == kClose) {  // again on every tick until the window has gone
+      CloseWindows();
+      return;
+    }
     QWidget* list = DeviceList();
-    if (waited > 15000 || (stage > kOpen && stage < kDone && !list && stage != kMenu && stage != kSettings &&
-                           stage != kResult)) {
+    if (waited.elapsed() > 15000 ||
+        (stage > kOpen && !list && stage != kMenu && stage != kSettings && stage != kResult)) {
       std::printf("[%-10s] stopped at the %s: FAILED\n", "search", stageNames[stage]);
-      stage = kDone;
-      if (QWidget* p = QApplication::activePopupWidget()) p->close();
-      for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->isVisible() && t != list) t->close();
-      if (list) list->close();
+      ok = false;
+      advance(kClose);
+      CloseWindows();
       return;
     }
     switch (stage) {
       case kOpen:
-        if (list && list->isEnabled() && waited >= 500 && ClickLater(list, 4027)) advance(kMenu);
+        if (list && list->isEnabled() && waited.elapsed() >= 500 && ClickLater(list, 4027)) advance(kMenu);
         break;
       case kMenu:
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -142,7 +147,7 @@ bool DeviceSearch(Library& zl, const std::function<bool(QWidget*, zlfake::FakeDe
         if (list && list->isEnabled() && ClickLater(list, 4014)) advance(kProgress);
         break;
       case kProgress:
-        if (QWidget* p = Progress(); p && waited >= 1000) {
+        if (QWidget* p = Progress(); p && waited.elapsed() >= 1000) {
           p->grab().save(QString::fromStdString(shots + "progress.png"), "PNG");
           if (ClickLater(p, 1)) {
             std::printf("[%-10s] searching; End Search pressed after a second\n", "search");
@@ -177,12 +182,13 @@ bool DeviceSearch(Library& zl, const std::function<bool(QWidget*, zlfake::FakeDe
         break;
       }
       case kNext:
+        // The next step runs its own timer and loop; this one waits meanwhile.
         timer.stop();
         if (next && !next(list, server)) ok = false;
-        stage = kDone;
-        list->close();
+        advance(kClose);
+        timer.start();
         break;
-      case kDone:
+      case kClose:
         break;
     }
   });

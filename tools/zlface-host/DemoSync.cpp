@@ -121,20 +121,23 @@ bool SyncWindow(Library& zl) {
   const QString title = QStringLiteral("Face Database Synchronization");
   enum Stage { kWaitRead, kChoose, kStartCopy, kAnswer, kWaitEnd, kLinger, kClosed } stage = kWaitRead;
   bool shot = false, ended = false, timedOut = false;
+  // The copy has a minute; a window that closes by itself, a bound for the whole step.
+  StepWatch watch("sync", lingerMs >= 0 ? 90 + lingerMs / 1000 : 0);
   QElapsedTimer clock, sinceEnd;
   clock.start();
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* w = FindWindow(title);
-    if (!w) return;
-    if (stage != kLinger && stage != kClosed && clock.elapsed() > 60000) {  // never hang the demo
+    if (watch.Overdue()) return;
+    if (stage < kLinger && clock.elapsed() > 60000) {
       timedOut = true;
-      for (QWidget* t : QApplication::topLevelWidgets())
-        if (t->isVisible() && t != w) t->close();
-      w->close();
       stage = kClosed;
+    }
+    if (stage == kClosed) {  // again on every tick until the window has gone
+      CloseWindows();
       return;
     }
+    QWidget* w = FindWindow(title);
+    if (!w) return;
     switch (stage) {
       case kWaitRead: {
         QTreeWidget* list = Tree(w, kTargetList);
@@ -199,8 +202,8 @@ bool SyncWindow(Library& zl) {
           if (shot) std::printf("[%-10s] picture of the window: %s\n", "sync", png.c_str());
         }
         if (lingerMs >= 0 && sinceEnd.elapsed() >= lingerMs && (shot || !offscreen)) {
-          w->close();
           stage = kClosed;
+          CloseWindows();
         }
         return;
       case kClosed:
@@ -223,7 +226,7 @@ bool SyncWindow(Library& zl) {
   std::printf("[%-10s] %s\n", "sync",
               same ? "the branch server holds the head office's people, names, groups and faces"
                    : "the branch server differs from the head office: FAILED");
-  return rc == 0 && ended && same && (!offscreen || shot);
+  return rc == 0 && ended && same && !watch.Failed() && (!offscreen || shot);
 }
 
 }  // namespace demo

@@ -23,6 +23,7 @@
 #include <json/json.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -165,20 +166,22 @@ bool DeviceListWindow(Library& zl) {
   const int closeMs = offscreen ? 3000 : (closeEnv ? std::atoi(closeEnv) * 1000 : 0);
   const std::string png = ExeDir() + "/demo-device-list.png";
   bool shot = false;
-  // The host's own timer on the thread that runs the window: a picture, then the close.
+  // The host's own timer on the thread that runs the window: a picture, then the close,
+  // again on every tick until the window has gone. A window closed by the host gets a
+  // bound; one the user closes does not.
+  StepWatch watch("window", closeMs > 0 ? closeMs / 1000 + 30 : 0);
   QTimer timer;
-  int elapsed = 0;
+  QElapsedTimer clock;
+  clock.start();
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    elapsed += 250;
-    QWidget* w = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-      if (t->isVisible() && t->windowTitle() == QStringLiteral("Orvanel")) w = t;
+    if (watch.Overdue()) return;
+    QWidget* w = DeviceList();
     if (!w) return;
-    if (!shot && elapsed >= 2000) {
+    if (!shot && clock.elapsed() >= 2000) {
       shot = w->grab().save(QString::fromStdString(png), "PNG");
       if (shot) std::printf("[%-10s] picture of the window: %s\n", "window", png.c_str());
     }
-    if (closeMs > 0 && elapsed >= closeMs) w->close();
+    if (closeMs > 0 && clock.elapsed() >= closeMs) w->close();
   });
   timer.start(250);
 
@@ -186,10 +189,12 @@ bool DeviceListWindow(Library& zl) {
               offscreen ? "offscreen" : (closeMs ? "on screen, closing by itself" : "on screen: close it to end"));
   const bool ran = RunDeviceList(zl, 1, 3, recs);
   timer.stop();
-  return ran && (!offscreen || shot);
+  return ran && !watch.Failed() && (!offscreen || shot);
 }
 
 int main(int argc, char** argv) {
+  // Whole lines at once, also into a pipe: a step that fails shows where it stopped.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // No display: the windows run offscreen.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // A host application of Qt: its application object serves the library's windows.
