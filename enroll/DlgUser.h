@@ -238,6 +238,8 @@ class CDlgUser : public CDialog {
   afx_msg void OnBnClickedCropWelcomeImage();
   afx_msg void OnPaint();
   afx_msg void OnLvnGetdispinfoUserList(NMHDR* pNMHDR, LRESULT* pResult) { (void)pNMHDR; *pResult = 0; }
+  // The rows go at once, without a notification each: the persons stay in m_pUserList.
+  afx_msg void OnLvnDeleteallitemsUserList(NMHDR* pNMHDR, LRESULT* pResult) { (void)pNMHDR; *pResult = TRUE; }
   afx_msg void OnNmClickFaceList(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 

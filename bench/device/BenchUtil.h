@@ -12,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -73,8 +75,12 @@ class ChildDevice {
     if (pipe(toParent) != 0 || pipe(toChild) != 0) return;
     m_pid = fork();
     if (m_pid == 0) {
-      close(toParent[0]);
-      close(toChild[1]);
+      // Only this child's own pipe ends stay open: the write end of an earlier child's
+      // pipe kept here would keep that child from ever seeing the end of its input.
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != toParent[1] && fd != toChild[0]) close(fd);
+      // A benchmark that is killed takes its devices with it.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       zlfake::FakeDevice dev(type);
       if (setup) setup(dev);
       if (!dev.Start()) _exit(1);

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "BenchUtil.h"
 #include "DlgList.h"
@@ -43,6 +46,13 @@ double OpenEditorOnce(int port) {
       [&] { return dlg.IsWindowEnabled() && dlg.m_pCurrentUser && !dlg.m_pFacesUser; }, 600000);
   const double t = benchutil::WallNow() - t0;
   const int rows = dlg.m_UserList.GetItemCount();
+  if (getenv("PE_FILLTIME")) {
+    const double d0 = benchutil::WallNow();
+    dlg.m_UserList.DeleteAllItems();
+    const double f0 = benchutil::WallNow();
+    dlg.FillUserList();
+    std::printf("delete %.3f s, fill alone %.3f s\n", f0 - d0, benchutil::WallNow() - f0);
+  }
   dlg.DestroyWindow();
   return shown && rows == kPeople ? t : -1;
 }
@@ -91,12 +101,24 @@ double ApplyShare(int editorPort, const std::vector<int>& others) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "open" or "apply" runs that part alone (for a profiler); both by default.
+  const std::string part = argc > 1 ? argv[1] : "";
   // Folders of its own, and no screen needed.
   char dir[] = "/tmp/bench_person_editor.XXXXXX";
   if (!mkdtemp(dir)) return 1;
   for (const char* v : {"ZLFACE_MODULE_DIR", "ZLFACE_COMMON_APPDATA", "ZLFACE_WINDOWS_DIR"}) setenv(v, dir, 1);
   if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The devices first, from a process without threads yet.
+  benchutil::ChildDevice dev(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(kPeople); });
+  benchutil::ChildDevice source(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(1000); });
+  std::vector<std::unique_ptr<benchutil::ChildDevice>> copies;
+  std::vector<int> ports;
+  for (int i = 0; i < 4; ++i) {
+    copies.push_back(std::make_unique<benchutil::ChildDevice>(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(1000); }));
+    ports.push_back(copies.back()->Port());
+  }
+  if (dev.Port() <= 0 || source.Port() <= 0) return 1;
   // The default groups, so the editor asks nothing.
   {
     CFaceGroupConfig config;
@@ -105,28 +127,26 @@ int main() {
     int changed = 0, notify = 0;
     config.Save(&changed, &notify);
   }
-  benchutil::ChildDevice dev(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(kPeople); });
-  if (dev.Port() <= 0) return 1;
-  std::vector<double> read, open;
-  for (int i = 0; i < 3; ++i) {
-    read.push_back(ReadListOnce(dev.Port()));
-    open.push_back(OpenEditorOnce(dev.Port()));
+  int rc = 0;
+  if (part != "apply") {
+    std::vector<double> read, open;
+    for (int i = 0; i < 3; ++i) {
+      read.push_back(ReadListOnce(dev.Port()));
+      open.push_back(OpenEditorOnce(dev.Port()));
+    }
+    const double r = benchutil::Median(read), o = benchutil::Median(open);
+    std::printf("person list read %.3f s, editor open and first person shown %.3f s\n", r, o);
+    if (r > 0 && o > 0)
+      benchutil::Ratio("person_editor_open_vs_list_read", o / r, 1.3);
+    else
+      rc = 1;
   }
-  const double r = benchutil::Median(read), o = benchutil::Median(open);
-  std::printf("person list read %.3f s, editor open and first person shown %.3f s\n", r, o);
-  if (r <= 0 || o <= 0) return 1;
-  benchutil::Ratio("person_editor_open_vs_list_read", o / r, 1.3);
-
-  benchutil::ChildDevice source(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(1000); });
-  std::vector<std::unique_ptr<benchutil::ChildDevice>> copies;
-  std::vector<int> ports;
-  for (int i = 0; i < 4; ++i) {
-    copies.push_back(std::make_unique<benchutil::ChildDevice>(3, [](zlfake::FakeDevice& d) { d.GetStore().Fill(1000); }));
-    ports.push_back(copies.back()->Port());
+  if (part != "open") {
+    const double share = ApplyShare(source.Port(), ports);
+    if (share >= 0) benchutil::Ratio("person_editor_apply_library_share", share, 0.10);
+    else rc = 1;
   }
-  const double share = ApplyShare(source.Port(), ports);
-  if (share >= 0) benchutil::Ratio("person_editor_apply_library_share", share, 0.10);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
-  return 0;
+  return rc;
 }

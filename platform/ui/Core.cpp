@@ -41,7 +41,14 @@ QString ToQ(const char16_t* s, int len) {
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
 bool EqualsNoCase(const std::u16string& a, const char16_t* b) {
-  return ToQ(a).compare(ToQ(b), Qt::CaseInsensitive) == 0;
+  // Class names are ASCII: compared in place, Qt only for other text.
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (a[i] >= 0x80 || b[i] >= 0x80) return ToQ(a).compare(ToQ(b), Qt::CaseInsensitive) == 0;
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return i == a.size() && !b[i];
 }
 
 // ---------------------------------------------------------------- UI thread

@@ -45,7 +45,25 @@ struct ListClass : ClassProc {
   COLORREF bk = CLR_INVALID, text = CLR_INVALID, textBk = CLR_INVALID;
   int selMark = -1;
 
-  int Count() const { return t->topLevelItemCount(); }
+  // Rows added at the end while redraw is off wait here and go into the tree together
+  // (one change of the model, not one a row) when the list is next looked at.
+  mutable std::vector<QTreeWidgetItem*> pending;
+  QString pendingLast;  // the text of the last one
+  void Flush() const {
+    if (pending.empty()) return;
+    const QList<QTreeWidgetItem*> items(pending.begin(), pending.end());
+    pending.clear();
+    QSignalBlocker sb(t);
+    t->addTopLevelItems(items);
+  }
+  ~ListClass() override {
+    for (QTreeWidgetItem* it : pending) delete it;
+  }
+
+  int Count() const {
+    Flush();
+    return t->topLevelItemCount();
+  }
   QTreeWidgetItem* Item(int i) const { return (i >= 0 && i < Count()) ? t->topLevelItem(i) : nullptr; }
   int cols = 0;                   // columns inserted (the model always has at least one)
   int Columns() const { return cols; }
@@ -151,12 +169,21 @@ struct ListClass : ClassProc {
 
   int Insert(Window* w, const LVITEMW* li) {
     if (!li) return -1;
-    int at = std::clamp(li->iItem, 0, Count());
+    const int n = t->topLevelItemCount() + static_cast<int>(pending.size());
+    int at = std::clamp(li->iItem, 0, n);
+    const bool hasText = (li->mask & LVIF_TEXT) && li->pszText && li->pszText != LPSTR_TEXTCALLBACKW;
+    const QString s = hasText ? ToQ(li->pszText) : QString();
     if (w->style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
-      QString s = (li->mask & LVIF_TEXT) && li->pszText && li->pszText != LPSTR_TEXTCALLBACKW ? ToQ(li->pszText) : QString();
       // The rows are kept in order: the new one goes after its equals (binary search).
+      // Rows that come in order go last after one comparison.
       bool asc = w->style & LVS_SORTASCENDING;
-      int lo = 0, hi = Count();
+      int lo = 0, hi = n;
+      if (hi > 0) {
+        const QString last = pending.empty() ? t->topLevelItem(hi - 1)->text(0) : pendingLast;
+        const int c = last.compare(s, Qt::CaseInsensitive);
+        if (asc ? c <= 0 : c >= 0) lo = hi;
+      }
+      if (lo < hi) Flush();
       while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
         const int c = Item(mid)->text(0).compare(s, Qt::CaseInsensitive);
@@ -168,15 +195,19 @@ struct ListClass : ClassProc {
       at = lo;
     }
     auto* it = new QTreeWidgetItem;
-    it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
+    const qulonglong param = (li->mask & LVIF_PARAM) ? static_cast<qulonglong>(li->lParam) : 0;
+    it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(param));
     it->setData(0, kStateRole, 0u);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (ex & LVS_EX_CHECKBOXES) { f |= Qt::ItemIsUserCheckable; it->setCheckState(0, Qt::Unchecked); }
     it->setFlags(f);
-    if ((li->mask & LVIF_TEXT) && li->pszText && li->pszText != LPSTR_TEXTCALLBACKW) it->setText(0, ToQ(li->pszText));
-    if (li->mask & LVIF_PARAM) it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(li->lParam)));
+    if (hasText) it->setText(0, s);
     if (li->mask & LVIF_IMAGE) SetImage(it, 0, li->iImage);
-    {
+    if (w->redrawOff && at == n) {
+      pending.push_back(it);
+      pendingLast = s;
+    } else {
+      Flush();
       QSignalBlocker sb(t);
       t->insertTopLevelItem(at, it);
     }
@@ -318,6 +349,9 @@ bool ListClass::Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) {
   int i = static_cast<int>(wp);
   switch (msg) {
     case LVM_GETITEMCOUNT: *res = Count(); return true;
+    case WM_SETREDRAW:
+      if (wp) Flush();
+      return false;  // the window's own handling follows
     case LVM_SETITEMCOUNT: {
       // Owner data: the count changes without touching the selection or the scroll position.
       QSignalBlocker sb(t);
@@ -336,6 +370,7 @@ bool ListClass::Proc(Window* w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* res) {
     }
     case LVM_DELETEITEM: *res = Delete(w, i); return true;
     case LVM_DELETEALLITEMS: {
+      Flush();
       NMLISTVIEW nm{};
       nm.hdr.code = LVN_DELETEALLITEMS;
       nm.iItem = -1;
