@@ -3,7 +3,10 @@
 // faces and welcome image; on OK sends the changes to that device and, when asked,
 // to the other devices of the same type, one event-log row per person and device.
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ButtonST.h"
@@ -91,6 +94,8 @@ struct strApplyWork {
   strSyncData* pTarget = nullptr;
   strLog* pLog = nullptr;
   int nKind = 0;
+  // The target's persons by name (the first of a name), read once for the whole apply.
+  std::shared_ptr<std::unordered_map<std::u16string, strUserFaces*>> pByName;
 };
 
 struct strCustomizeCard;

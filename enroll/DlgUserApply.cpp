@@ -164,6 +164,11 @@ int CDlgUser::ApplyChangesToDevices() {
         strApplyWork slot;
         slot.pEditor = this;
         slot.pTarget = pTarget;
+        slot.pByName = std::make_shared<std::unordered_map<std::u16string, strUserFaces*>>();
+        slot.pByName->reserve(pTarget->m_pUserList->size());
+        for (strUserFaces* pOther : *pTarget->m_pUserList)
+          slot.pByName->emplace(std::u16string(pOther->user.strName.GetString(), pOther->user.strName.GetLength()),
+                                pOther);
         slots.push_back(slot);
       }
     }
@@ -291,7 +296,12 @@ DWORD WINAPI CDlgUser::DeviceWorkItem(LPVOID pParam) {
       else
         pLog->nResult = p->DB_RegisterUser(pUser, 0, p->BuildScheduleJson(pUser), pLog) == 0 ? 1 : 0;
     } else {
-      strUserFaces* pSame = FindUserNode(pTarget->m_pUserList, pUser->user.strName);
+      strUserFaces* pSame = nullptr;
+      if (pWork->pByName) {
+        auto found = pWork->pByName->find(
+            std::u16string(pUser->user.strName.GetString(), pUser->user.strName.GetLength()));
+        if (found != pWork->pByName->end()) pSame = found->second;
+      }
       if (bRemoval) {
         if (pSame) pLog->nResult = p->DB_RemoveUser(pSame, pLog, 0) ? 1 : 0;
       } else {

@@ -12,6 +12,7 @@
 #include "DlgUser.h"
 #include "SyncData.h"
 #include "FaceGroupConfig.h"
+#include "JsonParser.h"
 #include "testing.h"
 
 namespace {
@@ -46,15 +47,27 @@ double OpenEditorOnce(int port) {
       [&] { return dlg.IsWindowEnabled() && dlg.m_pCurrentUser && !dlg.m_pFacesUser; }, 600000);
   const double t = benchutil::WallNow() - t0;
   const int rows = dlg.m_UserList.GetItemCount();
-  if (getenv("PE_FILLTIME")) {
-    const double d0 = benchutil::WallNow();
-    dlg.m_UserList.DeleteAllItems();
-    const double f0 = benchutil::WallNow();
-    dlg.FillUserList();
-    std::printf("delete %.3f s, fill alone %.3f s\n", f0 - d0, benchutil::WallNow() - f0);
-  }
   dlg.DestroyWindow();
   return shown && rows == kPeople ? t : -1;
+}
+
+// The size of the device's person-list reply, in bytes.
+double ReplyBytes(int port) {
+  CJsonParser raw;
+  raw.SetDeviceInfo(3, nullptr);
+  CStringA reply;
+  raw.SendCommand(reply, "127.0.0.1", port, "admin", "admin", u"\"command\":\"namelist\"", -1, nullptr);
+  return static_cast<double>(reply.GetLength());
+}
+
+// A fresh process: the editor opened once, its peak over the memory the process had
+// with its window layer up.
+int PeakChild(int port) {
+  zlui::testing::PumpFor(1);
+  const long long before = benchutil::StatusBytes("VmRSS");
+  if (OpenEditorOnce(port) < 0) return 1;
+  std::printf("%lld\n", benchutil::StatusBytes("VmHWM") - before);
+  return 0;
 }
 
 // Applies 1000 changed people to the editor's device with a copy to four others; the
@@ -104,6 +117,18 @@ double ApplyShare(int editorPort, const std::vector<int>& others) {
 int main(int argc, char** argv) {
   // "open" or "apply" runs that part alone (for a profiler); both by default.
   const std::string part = argc > 1 ? argv[1] : "";
+  // Fresh processes of the peak figures: the editor's open, and the list read alone.
+  if (part == "--peak-read" && argc > 2) {
+    zlui::testing::PumpFor(1);
+    const long long before = benchutil::StatusBytes("VmRSS");
+    ReadListOnce(std::atoi(argv[2]));
+    std::printf("%lld\n", benchutil::StatusBytes("VmHWM") - before);
+    return 0;
+  }
+  if (part == "--peak" && argc > 2) {
+    if (!getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return PeakChild(std::atoi(argv[2]));
+  }
   // Folders of its own, and no screen needed.
   char dir[] = "/tmp/bench_person_editor.XXXXXX";
   if (!mkdtemp(dir)) return 1;
@@ -136,10 +161,18 @@ int main(int argc, char** argv) {
     }
     const double r = benchutil::Median(read), o = benchutil::Median(open);
     std::printf("person list read %.3f s, editor open and first person shown %.3f s\n", r, o);
-    if (r > 0 && o > 0)
+    std::vector<double> peaks;
+    for (int i = 0; i < 3; ++i) peaks.push_back(std::atof(benchutil::RunFresh({"--peak", std::to_string(dev.Port())}).c_str()));
+    const double reply = ReplyBytes(dev.Port()), peak = benchutil::Median(peaks);
+    const double readPeak = std::atof(benchutil::RunFresh({"--peak-read", std::to_string(dev.Port())}).c_str());
+    std::printf("person list reply %.1f MB; peak in a fresh process: editor open %.1f MB, DB_GetUserList alone %.1f MB\n",
+                reply / 1e6, peak / 1e6, readPeak / 1e6);
+    if (r > 0 && o > 0 && peak > 0 && reply > 0) {
       benchutil::Ratio("person_editor_open_vs_list_read", o / r, 1.3);
-    else
+      benchutil::Ratio("person_editor_open_peak_vs_reply", peak / reply, 3.0);
+    } else {
       rc = 1;
+    }
   }
   if (part != "open") {
     const double share = ApplyShare(source.Port(), ports);

@@ -197,7 +197,6 @@ struct ListClass : ClassProc {
     auto* it = new QTreeWidgetItem;
     const qulonglong param = (li->mask & LVIF_PARAM) ? static_cast<qulonglong>(li->lParam) : 0;
     it->setData(0, kDataRole, QVariant::fromValue<qulonglong>(param));
-    it->setData(0, kStateRole, 0u);
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (ex & LVS_EX_CHECKBOXES) { f |= Qt::ItemIsUserCheckable; it->setCheckState(0, Qt::Unchecked); }
     it->setFlags(f);
