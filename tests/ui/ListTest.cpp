@@ -222,4 +222,40 @@ TEST_F(ListTest, SelectedRowsOfAColouredListUseTheSelectionColours) {
   }
 }
 
+// Rows added to a sorted list while its redraw is off: in order, out of order and equal
+// ones land where a sorted list puts them, with their data, whether read while redraw is
+// still off or after it is on again.
+TEST_F(ListTest, SortedRowsAddedWithRedrawOffKeepTheirOrderAndData) {
+  CDialog dlg;
+  ASSERT_TRUE(dlg.Create(7301u));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SORTASCENDING, CRect(4, 4, 204, 104), &dlg, 401));
+  list.InsertColumn(0, u"Name", LVCFMT_LEFT, 180);
+  auto rows = [&] {
+    std::vector<std::pair<std::u16string, DWORD_PTR>> out;
+    for (int i = 0; i < list.GetItemCount(); ++i) out.emplace_back(list.GetItemText(i, 0).GetString(), list.GetItemData(i));
+    return out;
+  };
+  const std::vector<std::pair<std::u16string, DWORD_PTR>> expected = {
+      {u"alma", 5}, {u"Bern", 1}, {u"bern", 6}, {u"Cork", 2}, {u"Dover", 3}, {u"Essen", 4}};
+  for (bool readWhileOff : {true, false}) {
+    SCOPED_TRACE(readWhileOff ? "read with redraw off" : "read after redraw on");
+    list.SetRedraw(FALSE);
+    const std::pair<const char16_t*, int> adds[] = {{u"Bern", 1}, {u"Cork", 2}, {u"Dover", 3}, {u"Essen", 4},
+                                                    {u"alma", 5}, {u"bern", 6}};
+    std::vector<int> at;
+    for (const auto& [text, data] : adds) at.push_back(list.InsertItem(LVIF_TEXT | LVIF_PARAM, 99, text, 0, 0, 0, data));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 0, 2}), at) << "the row each one went to";
+    if (readWhileOff) EXPECT_EQ(expected, rows());
+    list.SetRedraw(TRUE);
+    EXPECT_EQ(expected, rows());
+    list.SetItemState(5, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(5, list.GetNextItem(-1, LVNI_SELECTED));
+    list.DeleteAllItems();
+    EXPECT_EQ(0, list.GetItemCount());
+  }
+  list.DestroyWindow();
+  dlg.DestroyWindow();
+}
+
 }  // namespace
