@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (part != "apply") {
     std::vector<double> read, open;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
       read.push_back(ReadListOnce(dev.Port()));
       open.push_back(OpenEditorOnce(dev.Port()));
     }
