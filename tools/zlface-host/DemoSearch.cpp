@@ -74,7 +74,9 @@ bool DeviceSearch(Library& zl, const std::function<bool(QWidget*, zlfake::FakeDe
   if (!server.Start()) return false;
   server.GetStore().Fill(6);
   const QString name = QStringLiteral("Demo FR server");
-  const std::string script = ExeDir() + "/demo-search-replies.txt";
+  // The reply list lives in the demo's own folder, so demos run side by side keep theirs.
+  const char* own = std::getenv("ZLFACE_COMMON_APPDATA");
+  const std::string script = (own && *own ? std::string(own) : ExeDir()) + "/demo-search-replies.txt";
   {
     std::ofstream out(script);
     out << "# model code, address, port, MAC, name, model\n"
