@@ -39,11 +39,12 @@ void AppendDecimal(CString& s, int n) {
 }
 
 CString XmlPageQuery(int nPage, int nSize) {
-  CString s = personwrite::XmlBodyHead();
-  s += u"<queryAction>\r\n"
-       u"<queryType type=\"queryType\">byPageNum</queryType>\r\n"
-       u"<queryType type=\"queryType\">PseronIDNameList</queryType>\r\n"
-       u"<PageNum type=\"uint32\">";
+  static const CString head = personwrite::XmlBodyHead() +
+                              u"<queryAction>\r\n"
+                              u"<queryType type=\"queryType\">byPageNum</queryType>\r\n"
+                              u"<queryType type=\"queryType\">PseronIDNameList</queryType>\r\n"
+                              u"<PageNum type=\"uint32\">";
+  CString s = head;
   AppendDecimal(s, nPage);
   s += u"</PageNum>\r\n<PageSize type=\"uint32\">";
   AppendDecimal(s, nSize);

@@ -276,6 +276,7 @@ CJsonParser::CJsonParser() : m_Limits(strTransferLimits::FromEnvironment()) {
 }
 
 CJsonParser::~CJsonParser() {
+  curl_slist_free_all(m_pCommandHeaders);
   if (m_pPass) {
     std::free(m_pPass->pStorage);
     delete m_pPass;
@@ -446,9 +447,19 @@ int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort
     return 1;
   }
 
-  transfer.AddHeader("cache-control: no-cache");
-  transfer.AddHeader(m_nDeviceType == 10 ? "content-type: application/xml"
-                                         : "content-type: application/x-www-form-urlencoded");
+  const bool xml = m_nDeviceType == 10;
+  if (!m_pCommandHeaders || m_bXmlHeaders != xml) {
+    curl_slist_free_all(m_pCommandHeaders);
+    curl_slist* first = curl_slist_append(nullptr, "cache-control: no-cache");
+    curl_slist* both =
+        first ? curl_slist_append(first, xml ? "content-type: application/xml"
+                                             : "content-type: application/x-www-form-urlencoded")
+              : nullptr;
+    if (!both) curl_slist_free_all(first);
+    m_pCommandHeaders = both;
+    m_bXmlHeaders = xml;
+  }
+  transfer.UseHeaders(m_pCommandHeaders);
 
   // The body is text: it ends at its first NUL (the braces still close it).
   PostWriter post(m_pPost, m_nPostRoom);

@@ -150,6 +150,8 @@ class CJsonParser final : public CFaceDataParser {
   strTransferLimits m_Limits;
   strTransferAbort m_Abort;
   CConnectionCache m_Connections;  // open connections to the device, reused by the next request
+  curl_slist* m_pCommandHeaders = nullptr;  // the header lines of a command, made once
+  bool m_bXmlHeaders = false;               // ... for the XML type
   // The bytes being sent; the room stays from one request to the next and is
   // written without being cleared first.
   std::unique_ptr<char[]> m_pPost;

@@ -136,6 +136,10 @@ CTransfer::~CTransfer() {
   curl_slist_free_all(m_headers);
 }
 
+void CTransfer::UseHeaders(const curl_slist* pHeaders) {
+  if (m_curl) curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, pHeaders);
+}
+
 void CTransfer::AddHeader(const char* pszLine) {
   curl_slist* l = curl_slist_append(m_headers, pszLine);
   if (l) m_headers = l;

@@ -88,6 +88,8 @@ class CTransfer {
   CURL* Handle() const { return m_curl; }
   // Appends a request header line (kept until the transfer is destroyed).
   void AddHeader(const char* pszLine);
+  // Sends a header list the caller keeps for as long as the transfer lives.
+  void UseHeaders(const curl_slist* pHeaders);
   // Follows 301/302/303/307/308 answers whose target has the same scheme, host and
   // port, at most five times; onRedirect runs before each new request (to empty what
   // the last answer left). Any other redirection ends the transfer with its answer.
