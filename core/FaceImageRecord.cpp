@@ -156,13 +156,20 @@ bool strFaceImage::GetImageSize(int* pWidth, int* pHeight) {
   int w = 0, h = 0;
   if (!pImage.IsDecoded() && !strImage.IsEmpty()) {
     // The header sits near the start: a short prefix of the text is enough as a
-    // rule, a longer one when metadata comes first.
-    for (int want : {8 * 1024, 96 * 1024}) {
+    // rule, a longer one when metadata comes first. A prefix's bytes begin the
+    // longer prefix's bytes, and the header reader stops at the same place in both.
+    BYTE small[2 * 1024 / 4 * 3];
+    std::vector<BYTE> large;
+    for (int want : {2 * 1024, 8 * 1024, 96 * 1024}) {
       const int prefix = strImage.GetLength() < want ? strImage.GetLength() : want;
-      const CStringA head = Base64Decode(CStringA(strImage.GetString(), prefix & ~3));
-      if (JpegReadSize(reinterpret_cast<const BYTE*>(head.GetString()), head.GetLength(), &w, &h) == 0 && w > 0 &&
-          h > 0)
-        break;
+      const size_t chars = static_cast<size_t>(prefix & ~3);
+      BYTE* head = small;
+      if (chars / 4 * 3 > sizeof small) {
+        large.resize(chars / 4 * 3);
+        head = large.data();
+      }
+      const size_t bytes = Base64DecodeTo(head, strImage.GetString(), chars);
+      if (JpegReadSize(head, static_cast<int>(bytes), &w, &h) == 0 && w > 0 && h > 0) break;
       w = h = 0;
       if (prefix == strImage.GetLength()) break;
     }

@@ -203,13 +203,27 @@ inline unsigned UnreservedMask(const unsigned char* p) {
 }
 #endif
 
+// Bytes that JSON string content cannot hold as they are: control characters,
+// the quote, the backslash and bytes outside ASCII. None of them is kept by the
+// escaping, so only escaped bytes need the look.
+constexpr std::array<bool, 256> kJsonUnsafe = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+  return t;
+}();
+
 // Appends bytes, percent-escaped when asked; runs of kept bytes are copied whole.
-void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
-  if (!escape) {
-    out.Append(text, n);
-    return;
-  }
+// With bCheckJson, stops and returns false at a byte in kJsonUnsafe (what was
+// written of these bytes stays: the caller truncates).
+bool AppendBytes(PostWriter& out, const char* text, size_t n, bool escape, bool bCheckJson = false) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (!escape) {
+    if (bCheckJson)
+      for (size_t i = 0; i < n; ++i)
+        if (kJsonUnsafe[p[i]]) return false;
+    out.Append(text, n);
+    return true;
+  }
   const unsigned char* const end = p + n;
   // Room for every byte escaped, and for a whole block copied past the end.
   char* d = out.Room(3 * n + 16);
@@ -225,6 +239,10 @@ void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
     size_t at = 0;
     while (escaped) {
       const size_t k = static_cast<size_t>(__builtin_ctz(escaped));
+      if (bCheckJson && kJsonUnsafe[p[k]]) {
+        out.Commit(d);
+        return false;
+      }
       run(p + at, k - at);
       std::memcpy(d, kEscaped[p[k]].text, 4);
       d += 3;
@@ -235,11 +253,27 @@ void AppendBytes(PostWriter& out, const char* text, size_t n, bool escape) {
   }
 #endif
   for (; p < end; ++p) {
+    if (bCheckJson && kJsonUnsafe[*p]) {
+      out.Commit(d);
+      return false;
+    }
     std::memcpy(d, kEscaped[*p].text, 4);
     d += kEscaped[*p].length;
   }
   out.Commit(d);
+  return true;
 }
+
+// Whether a byte text goes as JSON string content as it is.
+bool JsonSafe(const CStringA& s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.GetString());
+  for (int i = 0; i < s.GetLength(); ++i)
+    if (kJsonUnsafe[p[i]]) return false;
+  return true;
+}
+
+// JSON string content of a byte text that does not go as it is.
+CString JsonContentOf(const CStringA& s) { return JsonEscape(FromAnsi(s)); }
 
 // Appends bytes percent-escaped.
 void AppendEscaped(PostWriter& out, const char* p) { AppendBytes(out, p, std::strlen(p), true); }
@@ -369,13 +403,21 @@ void CCommandBody::AppendAscii(const CStringA& s) {
   m_parts.push_back(std::move(part));
 }
 
+void CCommandBody::AppendJsonContent(const CStringA& s) {
+  AppendAscii(s);
+  m_parts.back().bJson = true;
+}
+
 CString CCommandBody::Text() const {
   size_t n = 0;
   for (const Part& part : m_parts) n += static_cast<size_t>(part.pAscii ? part.pAscii->GetLength() : part.text.GetLength());
   std::u16string text;
   text.reserve(n);
   for (const Part& part : m_parts) {
-    if (part.pAscii)
+    if (part.pAscii && part.bJson && !JsonSafe(*part.pAscii)) {
+      const CString content = JsonContentOf(*part.pAscii);
+      text.append(content.GetString(), static_cast<size_t>(content.GetLength()));
+    } else if (part.pAscii)
       text.append(part.pAscii->GetString(), part.pAscii->GetString() + part.pAscii->GetLength());
     else
       text.append(part.text.GetString(), static_cast<size_t>(part.text.GetLength()));
@@ -385,7 +427,7 @@ CString CCommandBody::Text() const {
 
 int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser,
                              const char* pszPassword, const CString& strBody, int nTimeout, const char* pszPath) {
-  const BodyView whole{strBody.GetString(), nullptr, static_cast<size_t>(strBody.GetLength())};
+  const BodyView whole{strBody.GetString(), nullptr, static_cast<size_t>(strBody.GetLength()), nullptr};
   return SendParts(strReply, pszAddress, nPort, pszUser, pszPassword, &whole, 1, nTimeout, pszPath);
 }
 
@@ -395,9 +437,10 @@ int CJsonParser::SendCommand(CStringA& strReply, const char* pszAddress, int nPo
   parts.reserve(body.m_parts.size());
   for (const CCommandBody::Part& part : body.m_parts) {
     if (part.pAscii)
-      parts.push_back({nullptr, part.pAscii->GetString(), static_cast<size_t>(part.pAscii->GetLength())});
+      parts.push_back({nullptr, part.pAscii->GetString(), static_cast<size_t>(part.pAscii->GetLength()),
+                       part.bJson ? part.pAscii : nullptr});
     else
-      parts.push_back({part.text.GetString(), nullptr, static_cast<size_t>(part.text.GetLength())});
+      parts.push_back({part.text.GetString(), nullptr, static_cast<size_t>(part.text.GetLength()), nullptr});
   }
   return SendParts(strReply, pszAddress, nPort, pszUser, pszPassword, parts.data(), parts.size(), nTimeout, pszPath);
 }
@@ -412,7 +455,10 @@ int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort
   auto wholeText = [&] {
     std::u16string text;
     for (size_t k = 0; k < nParts; ++k) {
-      if (pParts[k].pAscii)
+      if (pParts[k].pJson && !JsonSafe(*pParts[k].pJson)) {
+        const CString content = JsonContentOf(*pParts[k].pJson);
+        text.append(content.GetString(), static_cast<size_t>(content.GetLength()));
+      } else if (pParts[k].pAscii)
         text.append(pParts[k].pAscii, pParts[k].pAscii + pParts[k].n);
       else
         text.append(pParts[k].pText, pParts[k].n);
@@ -465,8 +511,16 @@ int CJsonParser::SendParts(CStringA& strReply, const char* pszAddress, int nPort
   PostWriter post(m_pPost, m_nPostRoom);
   auto appendBody = [&](bool escape) {
     for (size_t k = 0; k < nParts; ++k) {
-      if (pParts[k].pAscii) AppendBytes(post, pParts[k].pAscii, pParts[k].n, escape);
-      else if (!AppendUtf16(post, pParts[k].pText, pParts[k].n, escape)) break;
+      if (pParts[k].pAscii) {
+        const size_t mark = post.Size();
+        // JSON content is checked as it is written; text that cannot go as it is goes escaped.
+        if (AppendBytes(post, pParts[k].pAscii, pParts[k].n, escape, pParts[k].pJson != nullptr)) continue;
+        post.Truncate(mark);
+        const CString content = JsonContentOf(*pParts[k].pJson);
+        if (!AppendUtf16(post, content.GetString(), static_cast<size_t>(content.GetLength()), escape)) break;
+      } else if (!AppendUtf16(post, pParts[k].pText, pParts[k].n, escape)) {
+        break;
+      }
     }
   };
   std::string userpwd;

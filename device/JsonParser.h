@@ -16,6 +16,10 @@ class CCommandBody {
   CCommandBody& operator+=(const CString& s);
   CCommandBody& operator+=(const char16_t* psz);
   void AppendAscii(const CStringA& s);
+  // A byte text as JSON string content: printable ASCII without a quote or
+  // backslash goes as it is; any other text goes widened through the code page
+  // and JSON-escaped. Referenced as AppendAscii's part is.
+  void AppendJsonContent(const CStringA& s);
   // The whole body as one text.
   CString Text() const;
 
@@ -23,6 +27,7 @@ class CCommandBody {
   struct Part {
     CString text;
     const CStringA* pAscii = nullptr;
+    bool bJson = false;  // pAscii goes as JSON string content
   };
   std::vector<Part> m_parts;
   friend class CJsonParser;
@@ -120,11 +125,13 @@ class CJsonParser final : public CFaceDataParser {
                  const char* pszPassword, const BYTE* pData, int nDataLength, const char* pszPath,
                  CStringA& strReply);
   bool HostLinkActive() const;
-  // A piece of a body: UTF-16 text, or printable ASCII bytes.
+  // A piece of a body: UTF-16 text, or printable ASCII bytes (pJson set: the bytes
+  // of that text, which goes as JSON string content).
   struct BodyView {
     const char16_t* pText;
     const char* pAscii;
     size_t n;
+    const CStringA* pJson;
   };
   int SendParts(CStringA& strReply, const char* pszAddress, int nPort, const char* pszUser, const char* pszPassword,
                 const BodyView* pParts, size_t nParts, int nTimeout, const char* pszPath);

@@ -11,9 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace personwrite {
 
@@ -67,37 +64,9 @@ CString JsonQuoted(const CString& v) {
   return out;
 }
 
-namespace {
-
-// Printable ASCII without a quote or backslash: the JSON string is the text itself.
-bool PlainJsonBytes(const CStringA& v) {
-  const auto* p = reinterpret_cast<const unsigned char*>(v.GetString());
-  const size_t n = static_cast<size_t>(v.GetLength());
-  size_t i = 0;
-#if defined(__SSE2__)
-  // Bytes from 0x80 are negative here: below the space as control characters are.
-  const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i bad =
-        _mm_or_si128(_mm_cmplt_epi8(c, space), _mm_or_si128(_mm_cmpeq_epi8(c, quote), _mm_cmpeq_epi8(c, backslash)));
-    if (_mm_movemask_epi8(bad)) return false;
-  }
-#endif
-  for (; i < n; ++i)
-    if (p[i] < 0x20 || p[i] >= 0x80 || p[i] == '"' || p[i] == '\\') return false;
-  return true;
-}
-
-}  // namespace
-
 void AppendJsonBytes(CCommandBody& body, const CStringA& v) {
-  if (!PlainJsonBytes(v)) {
-    body += JsonQuoted(FromAnsi(v));
-    return;
-  }
   body += u"\"";
-  body.AppendAscii(v);
+  body.AppendJsonContent(v);
   body += u"\"";
 }
 

@@ -2,6 +2,7 @@
 // faults, and the pass-through to the host application.
 #include "DeviceTestUtil.h"
 #include "FakeHost.h"
+#include "PersonWrite.h"
 
 #include <cctype>
 #include <cstring>
@@ -181,6 +182,56 @@ TEST(Transport, BodyPartsSendTheBytesOfTheirText) {
       EXPECT_EQ(withNul, sent[0].find(run) == std::string::npos);
     }
   }
+}
+
+// JSON content parts: text that cannot go as it is (found anywhere in a long run,
+// or in the short tail) goes escaped, exactly as its whole text does.
+TEST(Transport, JsonContentPartsEscapeWhatCannotGoAsItIs) {
+  const std::string base(1000, 'Q');
+  const struct {
+    std::string bytes;
+    const char* sent3;  // what stands for the unsafe byte on the wire for type 3
+  } cases[] = {
+      {base + "+/=" + base, nullptr},
+      {base + "\"" + base, "%5C%22"},
+      {"ab\\", "%5C%5C"},
+      {base + "\n", "%5Cn"},
+      {base + "\x01" + base, "%5Cu0001"},
+      {base.substr(0, 37) + "\xe9" + base, nullptr},
+  };
+  auto dev10 = StartDevice(10);
+  auto dev3 = StartDevice(3);
+  for (const auto& c : cases) {
+    const CStringA bytes = A(c.bytes);
+    CCommandBody parts;
+    parts += u"\"f\":\"";
+    parts.AppendJsonContent(bytes);
+    parts += u"\"";
+    // The same value as a quoted text made beforehand.
+    const CString reference = CString(u"\"f\":") + personwrite::JsonQuoted(FromAnsi(bytes));
+    for (auto* dev : {dev10.get(), dev3.get()}) {
+      std::string sent[3];
+      for (int way = 0; way < 3; ++way) {
+        dev->ClearRequests();
+        CJsonParser p;
+        p.SetDeviceInfo(dev->Type(), nullptr);
+        CStringA reply;
+        const int rc = way == 0   ? p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", parts, -1, "X")
+                       : way == 1 ? p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", parts.Text(), -1, "X")
+                                  : p.SendCommand(reply, "127.0.0.1", dev->Port(), "admin", "admin", reference, -1, "X");
+        ASSERT_EQ(0, rc);
+        ASSERT_EQ(1u, dev->Requests().size());
+        sent[way] = dev->Requests()[0].body;
+      }
+      EXPECT_EQ(sent[2], sent[0]) << "type " << dev->Type() << " case " << c.bytes.substr(c.bytes.size() > 40 ? 990 : 0, 20);
+      EXPECT_EQ(sent[2], sent[1]) << "type " << dev->Type();
+      if (dev->Type() == 3 && c.sent3) EXPECT_NE(std::string::npos, sent[0].find(c.sent3)) << c.sent3;
+    }
+  }
+  CCommandBody plain;
+  const CStringA b64 = A(base + "+/=");
+  plain.AppendJsonContent(b64);
+  EXPECT_EQ(CString(u"") + CString(std::u16string(base.begin(), base.end()).c_str()) + u"+/=", plain.Text());
 }
 
 // One connection object keeps its connection and handle from one command to the
