@@ -19,6 +19,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZL_ESCAPE_AVX2 1
+#endif
 
 namespace {
 
@@ -212,6 +216,66 @@ constexpr std::array<bool, 256> kJsonUnsafe = [] {
   return t;
 }();
 
+#if defined(ZL_ESCAPE_AVX2)
+// The escaping's kept bytes by nibble: a byte is kept when the classes of its low
+// and its high nibble share a bit (digits; letters in two halves each; - . _ ~).
+constexpr std::array<unsigned char, 16> kKeptByHigh = {0, 0, 8, 1, 2, 4 | 16, 2, 4 | 32, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr std::array<unsigned char, 16> kKeptByLow = [] {
+  std::array<unsigned char, 16> t{};
+  for (int l = 0; l < 16; ++l)
+    t[static_cast<size_t>(l)] = static_cast<unsigned char>((l <= 9 ? 1 : 0) | (l >= 1 ? 2 : 0) | (l <= 10 ? 4 : 0) |
+                                                           (l == 13 || l == 14 ? 8 : 0) | (l == 15 ? 16 : 0) |
+                                                           (l == 14 ? 32 : 0));
+  return t;
+}();
+constexpr bool NibbleClassesMatch() {
+  for (int c = 0; c < 256; ++c)
+    if (((kKeptByHigh[static_cast<size_t>(c >> 4)] & kKeptByLow[static_cast<size_t>(c & 15)]) != 0) !=
+        kUnreserved[static_cast<size_t>(c)])
+      return false;
+  return true;
+}
+static_assert(NibbleClassesMatch(), "nibble classes differ from the kept bytes");
+
+// The 32-byte blocks of AppendBytes's escaping, for processors with AVX2: p and d
+// advance past what was done; false at a byte in kJsonUnsafe when bCheckJson is set.
+__attribute__((target("avx2"))) bool EscapeBlocksAvx2(const unsigned char*& p, const unsigned char* end, char*& d,
+                                                      bool bCheckJson) {
+  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeptByLow.data())));
+  const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeptByHigh.data())));
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  for (; end - p >= 32; p += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i cls = _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+                                         _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+    unsigned escaped = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(cls, _mm256_setzero_si256())));
+    if (!escaped) {
+      std::memcpy(d, p, 32);
+      d += 32;
+      continue;
+    }
+    // len kept bytes from src: a whole block copied where the input allows it.
+    auto run = [&](const unsigned char* src, size_t len) {
+      if (end - src >= 32) std::memcpy(d, src, 32);
+      else std::memcpy(d, src, len);
+      d += len;
+    };
+    size_t at = 0;
+    while (escaped) {
+      const size_t k = static_cast<size_t>(__builtin_ctz(escaped));
+      if (bCheckJson && kJsonUnsafe[p[k]]) return false;
+      run(p + at, k - at);
+      std::memcpy(d, kEscaped[p[k]].text, 4);
+      d += 3;
+      at = k + 1;
+      escaped &= escaped - 1;
+    }
+    run(p + at, 32 - at);
+  }
+  return true;
+}
+#endif
+
 // Appends bytes, percent-escaped when asked; runs of kept bytes are copied whole.
 // With bCheckJson, stops and returns false at a byte in kJsonUnsafe (what was
 // written of these bytes stays: the caller truncates).
@@ -226,7 +290,14 @@ bool AppendBytes(PostWriter& out, const char* text, size_t n, bool escape, bool 
   }
   const unsigned char* const end = p + n;
   // Room for every byte escaped, and for a whole block copied past the end.
-  char* d = out.Room(3 * n + 16);
+  char* d = out.Room(3 * n + 32);
+#if defined(ZL_ESCAPE_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && !EscapeBlocksAvx2(p, end, d, bCheckJson)) {
+    out.Commit(d);
+    return false;
+  }
+#endif
 #if defined(__SSE2__)
   // len kept bytes from src: a whole block copied where the input allows it.
   auto run = [&](const unsigned char* src, size_t len) {
