@@ -216,6 +216,30 @@ constexpr std::array<bool, 256> kJsonUnsafe = [] {
   return t;
 }();
 
+// One block of W bytes at p with the mask of the bytes to escape: kept runs copied
+// whole where the input allows it, the others escaped. False at a byte in
+// kJsonUnsafe when bCheckJson is set.
+template <size_t W>
+inline bool EscapeBlock(const unsigned char* p, const unsigned char* end, unsigned escaped, char*& d, bool bCheckJson) {
+  auto run = [&](const unsigned char* src, size_t len) {
+    if (static_cast<size_t>(end - src) >= W) std::memcpy(d, src, W);
+    else std::memcpy(d, src, len);
+    d += len;
+  };
+  size_t at = 0;
+  while (escaped) {
+    const size_t k = static_cast<size_t>(__builtin_ctz(escaped));
+    if (bCheckJson && kJsonUnsafe[p[k]]) return false;
+    run(p + at, k - at);
+    std::memcpy(d, kEscaped[p[k]].text, 4);
+    d += 3;
+    at = k + 1;
+    escaped &= escaped - 1;
+  }
+  run(p + at, W - at);
+  return true;
+}
+
 #if defined(ZL_ESCAPE_AVX2)
 // The escaping's kept bytes by nibble: a byte is kept when the classes of its low
 // and its high nibble share a bit (digits; letters in two halves each; - . _ ~).
@@ -254,23 +278,7 @@ __attribute__((target("avx2"))) bool EscapeBlocksAvx2(const unsigned char*& p, c
       d += 32;
       continue;
     }
-    // len kept bytes from src: a whole block copied where the input allows it.
-    auto run = [&](const unsigned char* src, size_t len) {
-      if (end - src >= 32) std::memcpy(d, src, 32);
-      else std::memcpy(d, src, len);
-      d += len;
-    };
-    size_t at = 0;
-    while (escaped) {
-      const size_t k = static_cast<size_t>(__builtin_ctz(escaped));
-      if (bCheckJson && kJsonUnsafe[p[k]]) return false;
-      run(p + at, k - at);
-      std::memcpy(d, kEscaped[p[k]].text, 4);
-      d += 3;
-      at = k + 1;
-      escaped &= escaped - 1;
-    }
-    run(p + at, 32 - at);
+    if (!EscapeBlock<32>(p, end, escaped, d, bCheckJson)) return false;
   }
   return true;
 }
@@ -299,28 +307,11 @@ bool AppendBytes(PostWriter& out, const char* text, size_t n, bool escape, bool 
   }
 #endif
 #if defined(__SSE2__)
-  // len kept bytes from src: a whole block copied where the input allows it.
-  auto run = [&](const unsigned char* src, size_t len) {
-    if (end - src >= 16) std::memcpy(d, src, 16);
-    else std::memcpy(d, src, len);
-    d += len;
-  };
   for (; end - p >= 16; p += 16) {
-    unsigned escaped = ~UnreservedMask(p) & 0xFFFFu;
-    size_t at = 0;
-    while (escaped) {
-      const size_t k = static_cast<size_t>(__builtin_ctz(escaped));
-      if (bCheckJson && kJsonUnsafe[p[k]]) {
-        out.Commit(d);
-        return false;
-      }
-      run(p + at, k - at);
-      std::memcpy(d, kEscaped[p[k]].text, 4);
-      d += 3;
-      at = k + 1;
-      escaped &= escaped - 1;
+    if (!EscapeBlock<16>(p, end, ~UnreservedMask(p) & 0xFFFFu, d, bCheckJson)) {
+      out.Commit(d);
+      return false;
     }
-    run(p + at, 16 - at);
   }
 #endif
   for (; p < end; ++p) {
