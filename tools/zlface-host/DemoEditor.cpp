@@ -135,13 +135,7 @@ bool PersonEditorWindow(Library& zl, zlfake::FakeDevice& device) {
   });
   timer.start(100);
 
-  strHostDevice0 dev;
-  std::memset(&dev, 0, sizeof dev);
-  dev.nType = 3;
-  std::snprintf(dev.szAddress, sizeof dev.szAddress, "%s", device.Address().c_str());
-  std::snprintf(dev.szUser, sizeof dev.szUser, "%s", device.User().c_str());
-  std::snprintf(dev.szPassword, sizeof dev.szPassword, "%s", device.Password().c_str());
-  dev.nPort = device.Port();
+  strHostDevice0 dev = DeviceRecord(device);
   std::printf("[%-10s] opening the person editor on the fake FR server (%s)\n", "editor",
               offscreen ? "offscreen" : "on screen, driven by the host");
   const int rc = doModal(nullptr, dev);

@@ -173,6 +173,18 @@ inline void PrintPerson(const zlfake::Person& p, const char* note) {
               p.organization.c_str(), p.adv_group.c_str(), p.pictures.size(), note);
 }
 
+// The host's record of a fake device: its type, address, login and port.
+inline strHostDevice0 DeviceRecord(const zlfake::FakeDevice& device) {
+  strHostDevice0 rec;
+  std::memset(&rec, 0, sizeof rec);
+  rec.nType = device.Type();
+  std::snprintf(rec.szAddress, sizeof rec.szAddress, "%s", device.Address().c_str());
+  std::snprintf(rec.szUser, sizeof rec.szUser, "%s", device.User().c_str());
+  std::snprintf(rec.szPassword, sizeof rec.szPassword, "%s", device.Password().c_str());
+  rec.nPort = device.Port();
+  return rec;
+}
+
 // The visible top-level window of the library with this title, or null.
 inline QWidget* FindWindow(const QString& title) {
   for (QWidget* t : QApplication::topLevelWidgets())

@@ -234,13 +234,7 @@ int main(int argc, char** argv) {
     }
   } removeDir{dir};
 
-  strHostDevice0 rec;
-  std::memset(&rec, 0, sizeof rec);
-  rec.nType = 3;
-  std::snprintf(rec.szAddress, sizeof rec.szAddress, "%s", device.Address().c_str());
-  std::snprintf(rec.szUser, sizeof rec.szUser, "%s", device.User().c_str());
-  std::snprintf(rec.szPassword, sizeof rec.szPassword, "%s", device.Password().c_str());
-  rec.nPort = device.Port();
+  strHostDevice0 rec = DeviceRecord(device);
 
   ZLFACE_HANDLE h = zl.connect(0, &rec);
   std::printf("[%-10s] ZLFace_Enroll_Connect -> %s\n", "connect", h ? "a handle" : "NULL (no connection)");
