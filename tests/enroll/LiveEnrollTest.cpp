@@ -357,8 +357,9 @@ TEST_F(LiveEnroll, TheHostApplicationsFrServersJoinTheListTheConfiguredOneAsTheC
 }
 
 TEST_F(LiveEnroll, ClosingDuringAnEnrollmentAgainstAStalledDeviceEndsTheRun) {
-  // The face server answers; the first target stalls and its transfer ends by the stall bound.
-  ::setenv("ZLFACE_STALL_SECONDS", "0.3", 1);
+  // The face server answers; the first target stalls and its transfer ends by the stall bound,
+  // long enough that the close below always comes first, even on a slow (sanitizer) build.
+  ::setenv("ZLFACE_STALL_SECONDS", "3", 1);
   zlfake::FakeDevice stalled(3);
   stalled.SetCredentials("admin", "pw");
   ASSERT_TRUE(stalled.Start());
