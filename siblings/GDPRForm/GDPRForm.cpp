@@ -1,6 +1,7 @@
 // The privacy consent form: a small dialog with an agree and a decline button; a
 // filled-in form is appended to GDPRConsent.txt in the maker's data folder.
 #include "GDPRForm.h"
+#include "../SiblingFolder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -24,21 +25,13 @@ int g_doModalCount = 0;
 bool g_hasForm = false;
 std::u16string g_label, g_purpose, g_operator;
 
-std::string DataDir() {
-  const char* base = std::getenv("ZLFACE_COMMON_APPDATA");
-  std::string dir;
-  if (base && *base) {
-    dir = base;
-  } else if ((base = std::getenv("XDG_DATA_HOME")) && *base) {
-    dir = base;
-  } else {
-    const char* home = std::getenv("HOME");
-    dir = std::string(home ? home : "/tmp") + "/.local/share";
-  }
-  return dir + "/Zelvantor";
-}
+std::string DataDir() { return SiblingDataDir(); }
 
-std::string StorePath() { return DataDir() + "/GDPRConsent.txt"; }
+// Empty without a data folder.
+std::string StorePath() {
+  const std::string dir = DataDir();
+  return dir.empty() ? dir : dir + "/GDPRConsent.txt";
+}
 
 std::u16string Cut(const WCHAR* p) {
   std::u16string s;
@@ -58,7 +51,8 @@ GDPRFORM_API int GDPR_Check() {
   const char* req = std::getenv("ZLFACE_GDPR_REQUIRED");
   if (!req || std::string(req) != "1") return GDPR_NOT_NEEDED;
   std::error_code ec;
-  return std::filesystem::exists(StorePath(), ec) ? GDPR_RECORDED : GDPR_NEEDED;
+  const std::string path = StorePath();
+  return !path.empty() && std::filesystem::exists(path, ec) ? GDPR_RECORDED : GDPR_NEEDED;
 }
 
 GDPRFORM_API int GDPR_DoModal(HWND) {
@@ -100,9 +94,11 @@ GDPRFORM_API int GDPR_FillForm(const strGDPRForm* pForm) {
   g_purpose = Cut(pForm->pPurpose);
   g_operator = Cut(pForm->pOperator);
   g_hasForm = true;
+  const std::string path = StorePath();
+  if (path.empty()) return 0;
   std::error_code ec;
   std::filesystem::create_directories(DataDir(), ec);
-  std::ofstream out(StorePath(), std::ios::app | std::ios::binary);
+  std::ofstream out(path, std::ios::app | std::ios::binary);
   if (!out) return 0;
   out << "consent\t" << Utf8(g_label) << '\t' << Utf8(g_purpose) << '\t' << Utf8(g_operator) << '\n';
   return out.good() ? 1 : 0;

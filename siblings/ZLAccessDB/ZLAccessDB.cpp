@@ -4,6 +4,7 @@
 //   row <TAB> year-month-day-dayofweek hour:minute:second.ms <TAB> nine fixed values
 //       separated by commas <TAB> event text (UTF-8; \\, \t, \n, \r escaped)
 #include "ZLAccessDB.h"
+#include "../SiblingFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,19 +29,7 @@ struct Library {
 
 std::mutex g_fileMu;
 
-std::string DataDir() {
-  const char* base = std::getenv("ZLFACE_COMMON_APPDATA");
-  std::string dir;
-  if (base && *base) {
-    dir = base;
-  } else if ((base = std::getenv("XDG_DATA_HOME")) && *base) {
-    dir = base;
-  } else {
-    const char* home = std::getenv("HOME");
-    dir = std::string(home ? home : "/tmp") + "/.local/share";
-  }
-  return dir + "/Zelvantor";
-}
+std::string DataDir() { return SiblingDataDir(); }
 
 int OpenForAppend(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -159,6 +148,7 @@ int AddRow(Library& lib, const ZLADB_CMD_ADD_DATA& row) {
 ZLACCESSDB_API void* ZlAccessDBDll_Init(int) {
   try {
     const std::string dir = DataDir();
+    if (dir.empty()) return nullptr;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     auto* lib = new (std::nothrow) Library;

@@ -3,6 +3,7 @@
 //   set <number> <7 day codes, Monday first> <name, UTF-8, rest of the line>
 //   worktime <day 0-6> <288 slot characters>
 #include "ZLEnrollData.h"
+#include "../SiblingFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,21 +37,13 @@ struct Session {
 std::recursive_mutex g_mu;
 Session g_s;
 
-std::string ConfigDir() {
-  const char* base = std::getenv("ZLFACE_COMMON_APPDATA");
-  std::string dir;
-  if (base && *base) {
-    dir = base;
-  } else if ((base = std::getenv("XDG_DATA_HOME")) && *base) {
-    dir = base;
-  } else {
-    const char* home = std::getenv("HOME");
-    dir = std::string(home ? home : "/tmp") + "/.local/share";
-  }
-  return dir + "/Zelvantor";
-}
+std::string ConfigDir() { return SiblingDataDir(); }
 
-std::string DbPath() { return ConfigDir() + "/ZLScheduleDB.txt"; }
+// Empty without a data folder.
+std::string DbPath() {
+  const std::string dir = ConfigDir();
+  return dir.empty() ? dir : dir + "/ZLScheduleDB.txt";
+}
 
 std::string Slots(const std::string& s) {
   std::string out(ZLENROLL_SLOTS_PER_DAY, '0');
@@ -96,6 +89,7 @@ void Load() {
 
 bool Save() {
   std::string dir = ConfigDir();
+  if (dir.empty()) return false;
   ::mkdir(dir.c_str(), 0755);
   std::ostringstream out;
   for (const auto& [code, slots] : g_s.days) out << "day " << code << ' ' << slots << "\n";
@@ -257,7 +251,7 @@ ZLENROLLDATA_API int ZLEnrollData_GetDBPath(char* path, int capacity) {
   try {
     if (!path || capacity <= 0) return 0;
     std::string p = DbPath();
-    if (static_cast<int>(p.size()) >= capacity) return 0;
+    if (p.empty() || static_cast<int>(p.size()) >= capacity) return 0;
     std::memcpy(path, p.c_str(), p.size() + 1);
     return 1;
   } catch (...) {

@@ -1,5 +1,6 @@
 // The sibling stand-ins: card encoding, the schedule database and the local engine's store.
 #include "CardEncode.h"
+#include "../../siblings/SiblingFolder.h"
 #include "FakeDevice.h"
 #include "TestEnv.h"
 #include "ZLEnrollData.h"
@@ -8,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -187,3 +192,20 @@ TEST(HeadDetection, EnrollAndRemoveKeepTheStore) {
 }
 
 }  // namespace
+
+// Without HOME or a data folder setting the shared data folder lies in the user's home
+// from the password database, never in a folder another user could prepare.
+TEST(SiblingFolder, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* name : {"HOME", "ZLFACE_COMMON_APPDATA", "XDG_DATA_HOME"}) {
+    const char* v = std::getenv(name);
+    saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    ::unsetenv(name);
+  }
+  const std::string dir = SiblingDataDir();
+  for (const auto& [name, value] : saved)
+    if (value) ::setenv(name.c_str(), value->c_str(), 1);
+  const passwd* pw = ::getpwuid(::geteuid());
+  ASSERT_TRUE(pw && pw->pw_dir);
+  EXPECT_EQ(dir, std::string(pw->pw_dir) + "/.local/share/Zelvantor");
+}
